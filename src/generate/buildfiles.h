@@ -1,0 +1,58 @@
+// The build files of a run, all in the viewer folder: a volume make file
+// ("make" + N, from the template "makefile.org") and a response file
+// ("response." + N) for each volume, and the build batch file "AdiGen.bat".
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pagex {
+
+inline constexpr char kTemplateFileName[] = "makefile.org";
+inline constexpr char kBatchFileName[] = "AdiGen.bat";
+std::string VolumeMakeFileName(int n);
+std::string ResponseFileName(int n);
+
+// The three folder settings, CP932 text, taken as they are.
+struct Folders {
+  std::string lsicBin;    // LSI-C bin folder: the batch file's "path" line
+  std::string pagexSrc;   // viewer source folder: every file, the build's working folder
+  std::string addinSave;  // where finished add-ins are copied
+};
+
+// Volume n of `volumes`: the title, with " " and n when there are several.
+std::string VolumeTitle(std::string_view title, int n, int volumes);
+// Volume n of `volumes`: the add-in name, with n when there are several, the
+// name first cut to 7 bytes when it has 8 or more. The cut never leaves a lead
+// byte without its trail byte: it falls before that character instead.
+std::string VolumeAddinName(std::string_view name, int n, int volumes);
+
+// An add-in file name goes into the batch file and names files: no blank, no
+// control byte and none of " * ? / \ : < > | & ^ % (a trail byte of a
+// double-byte character is no such character).
+bool IsValidAddinFileName(std::string_view name);
+// A folder written into the batch file must stay one value: no double quote
+// and no control byte.
+bool IsValidBatchFolder(std::string_view folder);
+
+// A folder as the batch file writes it: as it is, or in double quotes (with
+// each % doubled) when it holds a blank or a character special to the command
+// interpreter.
+std::string BatchFolderValue(std::string_view folder);
+
+// Whether the save folder names the viewer folder, where the build runs: the
+// same bytes, an empty value (the working folder), the same text but for ASCII
+// letter case, the kind of separator and a trailing separator, or one folder
+// on disk (a relative save folder read from the viewer folder).
+bool SameFolder(std::string_view viewer, std::string_view save);
+
+// Writes volume n's make file from the template, by its rules: TARGET and OBJS
+// lines replaced, the add-in maker given the response file, the marker line
+// and what follows it left out, then four lines that compile the viewer.
+void WriteVolumeMakeFile(const std::string& folder, int n, std::string_view addinName);
+void WriteResponseFile(const std::string& folder, int n, std::string_view title,
+                       std::string_view addinName);
+// Writes AdiGen.bat for volumes 1 to `volumes` of the add-in file name.
+void WriteBatchFile(const Folders& folders, std::string_view addinFileName, int volumes);
+
+}  // namespace pagex

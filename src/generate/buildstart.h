@@ -1,0 +1,13 @@
+// Starting the build batch file as a process of its own, without waiting for
+// it: through CreateProcess on Windows, through Wine's cmd elsewhere.
+#pragma once
+
+#include <string>
+
+namespace pagex {
+
+// Starts `batch` (a path) with `folder` as its working folder. False, with
+// the reason in `why`, when it could not be started.
+bool StartBatch(const std::string& batch, const std::string& folder, std::string& why);
+
+}  // namespace pagex

@@ -1,0 +1,329 @@
+#include "generate/textdat.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "generate/buildfiles.h"
+#include "generate/messages.h"
+#include "text/cp932.h"
+#include "text/errors.h"
+
+namespace pagex {
+
+namespace {
+
+// How the plain form treats each byte value.
+enum PlainClass : unsigned char { kPlain, kQuote, kBackslash, kLineFeed, kNul, kLead };
+
+constexpr std::array<unsigned char, 256> MakePlainClasses() {
+  std::array<unsigned char, 256> t{};
+  for (int c = 0; c < 256; ++c) t[c] = IsLeadByte(static_cast<unsigned char>(c)) ? kLead : kPlain;
+  t['"'] = kQuote;
+  t['\\'] = kBackslash;
+  t['\n'] = kLineFeed;
+  t[0] = kNul;
+  return t;
+}
+constexpr std::array<unsigned char, 256> kPlainClass = MakePlainClasses();
+
+constexpr std::array<bool, 256> MakeTrailBytes() {
+  std::array<bool, 256> t{};
+  for (int c = 0; c < 256; ++c) t[c] = IsTrailByte(static_cast<unsigned char>(c));
+  return t;
+}
+constexpr std::array<bool, 256> kTrail = MakeTrailBytes();
+
+// Longest literal line: tab, quote, 80 bytes escaped as \ooo and a double-byte
+// character, quote, CR LF.
+constexpr std::size_t kMaxLiteralLine = 2 + 4 * kLiteralBytes + 2 + 3;
+
+// The escape of the byte at p[i], a byte for which EscapedAt is true.
+char* PutEscape(char* out, unsigned char c) {
+  *out++ = '\\';
+  switch (kPlainClass[c]) {
+    case kQuote:
+    case kBackslash: *out++ = static_cast<char>(c); break;
+    case kLineFeed: *out++ = 'n'; break;
+    default:  // NUL, or a lead byte without its trail byte: three octal digits
+      *out++ = static_cast<char>('0' + (c >> 6));
+      *out++ = static_cast<char>('0' + ((c >> 3) & 7));
+      *out++ = static_cast<char>('0' + (c & 7));
+  }
+  return out;
+}
+
+// "%3d," for every byte value.
+constexpr std::array<std::array<char, 4>, 256> MakeValueTexts() {
+  std::array<std::array<char, 4>, 256> t{};
+  for (int v = 0; v < 256; ++v) {
+    t[v][0] = v >= 100 ? static_cast<char>('0' + v / 100) : ' ';
+    t[v][1] = v >= 10 ? static_cast<char>('0' + v / 10 % 10) : ' ';
+    t[v][2] = static_cast<char>('0' + v % 10);
+    t[v][3] = ',';
+  }
+  return t;
+}
+constexpr std::array<std::array<char, 4>, 256> kValueText = MakeValueTexts();
+
+constexpr unsigned kRowValues = 20;
+constexpr std::size_t kRowLine = 2 + 4 * kRowValues + 2;
+
+void WriteTrailer(TextWriter& out, std::uint64_t count, std::string_view checkLine) {
+  out.WriteLine("};");
+  out.WriteLine(Format("int TextSize = %llu;", static_cast<unsigned long long>(count)));
+  out.WriteLine(checkLine);
+}
+
+}  // namespace
+
+std::uint64_t PlainEscapes(std::string_view line) {
+  const auto* p = reinterpret_cast<const unsigned char*>(line.data());
+  std::size_t n = line.size();
+  std::uint64_t escapes = 0;
+  for (std::size_t i = 0; i < n;) {
+    unsigned char k = kPlainClass[p[i]];
+    if (k == kPlain) {
+      ++i;
+    } else if (k == kLead && i + 1 < n && kTrail[p[i + 1]]) {
+      i += 2;
+    } else {
+      ++escapes;
+      ++i;
+    }
+  }
+  return escapes;
+}
+
+void WritePlainHeader(TextWriter& out) {
+  out.WriteLine("char far Password = 0;");
+  out.WriteLine("char far TextDat[] = {");
+}
+
+std::uint64_t WritePlainLine(TextWriter& out, std::string_view line) {
+  const auto* p = reinterpret_cast<const unsigned char*>(line.data());
+  const std::size_t n = line.size();
+  std::uint64_t escapes = 0;
+  std::size_t i = 0;
+  while (i < n) {
+    char* o = out.Reserve(kMaxLiteralLine);
+    *o++ = '\t';
+    *o++ = '"';
+    const std::size_t stop = std::min(i + kLiteralBytes, n);
+    std::size_t run = i;  // bytes from here to i go out unchanged
+    while (i < stop) {
+      unsigned char k = kPlainClass[p[i]];
+      if (k == kPlain) {
+        ++i;
+        continue;
+      }
+      if (k == kLead && i + 1 < n && kTrail[p[i + 1]]) {
+        i += 2;  // a double-byte character, never split, never escaped
+        continue;
+      }
+      std::memcpy(o, p + run, i - run);
+      o = PutEscape(o + (i - run), p[i]);
+      ++escapes;
+      run = ++i;
+    }
+    std::memcpy(o, p + run, i - run);
+    o += i - run;
+    *o++ = '"';
+    *o++ = '\r';
+    *o++ = '\n';
+    out.Commit(o);
+  }
+  out.Write("\t\"\\xd\"\r\n");
+  return n + escapes + 1;
+}
+
+void WritePlainTrailer(TextWriter& out, std::uint64_t count) {
+  WriteTrailer(out, count, "int CipherChk = 0;");
+}
+
+CheckStep CheckStepOf(std::string_view bytes) {
+  // Composed from the last byte backwards: once the product of the later bytes
+  // is 0 modulo 2^16, no earlier byte changes the result any more.
+  std::uint16_t m = 1, c = 0;
+  for (std::size_t i = bytes.size(); i-- > 0 && m != 0;) {
+    c = static_cast<std::uint16_t>(c + m * kCheckAddend);
+    m = static_cast<std::uint16_t>(m * static_cast<unsigned char>(bytes[i]));
+  }
+  return {m, c};
+}
+
+CipherVolume::CipherVolume(TextWriter& out, std::string_view password)
+    : out_(out), keyLength_(static_cast<unsigned>(std::min<std::size_t>(password.size(), 256))) {
+  std::memcpy(key_.data(), password.data(), keyLength_);
+  out_.WriteLine("char far Password = 1;");
+  out_.WriteLine("char far TextDat[] = {");
+}
+
+void CipherVolume::WriteLine(std::string_view line) {
+  stream_.assign(line);
+  stream_ += '\r';
+  const auto* s = reinterpret_cast<const unsigned char*>(stream_.data());
+  const std::size_t m = stream_.size();
+  const unsigned n = keyLength_;
+
+  check_ = CheckStepOf(stream_).Apply(check_);
+
+  for (std::size_t j = 0; j < m;) {
+    if (column_ == 0) {
+      row_ = out_.Reserve(kRowLine);
+      *row_++ = '\t';
+      *row_++ = '\t';
+    }
+    std::size_t take = std::min<std::size_t>(kRowValues - column_, m - j);
+    for (std::size_t e = j + take; j < e; ++j) {
+      // The entry at the key position: a password byte for the stream's first
+      // n bytes of the volume, then the plain byte n places back.
+      unsigned char k = j < n ? key_[(keyPos_ + j) % n] : s[j - n];
+      std::memcpy(row_, kValueText[s[j] ^ k].data(), 4);
+      row_ += 4;
+    }
+    column_ += static_cast<unsigned>(take);
+    if (column_ == kRowValues) {
+      *row_++ = '\r';
+      *row_++ = '\n';
+      out_.Commit(row_);
+      column_ = 0;
+    }
+  }
+  // The key table now holds the stream's last n bytes.
+  for (std::size_t j = m > n ? m - n : 0; j < m; ++j) key_[(keyPos_ + j) % n] = s[j];
+  keyPos_ = static_cast<unsigned>((keyPos_ + m) % n);
+  count_ += m;
+}
+
+void CipherVolume::Finish() {
+  if (column_ == 0) {
+    out_.WriteLine("\t0");
+  } else {
+    --row_;  // the last value goes without its comma
+    *row_++ = '\r';
+    *row_++ = '\n';
+    out_.Commit(row_);
+    column_ = 0;
+  }
+  WriteTrailer(out_, count_, Format("int CipherChk = 0x%04X;", static_cast<unsigned>(check_)));
+}
+
+bool VolumeLines::Take() {
+  if (waiting_) return true;
+  if (in_.Eof()) return false;
+  info_ = in_.ReadLine(line_, kMaxLineLength);
+  ++read_;
+  waiting_ = true;
+  return true;
+}
+
+bool VolumeLines::HasLine() { return waiting_ || !in_.Eof(); }
+
+void VolumeLines::BeginVolume() {
+  if (!Take() || !info_.truncated) return;
+  std::string message = Format(msg::kLineTooLong, static_cast<unsigned long long>(read_),
+                               static_cast<unsigned long long>(info_.length),
+                               static_cast<unsigned>(kMaxLineLength));
+  if (info_.hasLf) message += msg::kLfLineEnds;
+  throw Error(message);
+}
+
+bool VolumeLines::Next(std::uint64_t count, std::string_view& line) {
+  if (count >= kVolumeLimit || !Take()) return false;
+  if (info_.truncated || !Fits(line_.size(), count)) return false;  // carried
+  line = line_;
+  waiting_ = false;
+  lineNumber_ = read_;
+  return true;
+}
+
+int PlanVolumes(TextReader& in, const std::function<void(const VolumePlan&)>& each) {
+  VolumeLines lines(in);
+  int volumes = 0;
+  while (lines.HasLine()) {
+    lines.BeginVolume();
+    VolumePlan plan;
+    plan.number = ++volumes;
+    std::string_view line;
+    while (lines.Next(plan.textSize, line)) {
+      if (plan.firstLine == 0) plan.firstLine = lines.lineNumber();
+      plan.lastLine = lines.lineNumber();
+      plan.bytes += line.size();
+      plan.textSize += PlainCount(line);
+    }
+    if (each) each(plan);
+  }
+  return volumes;
+}
+
+std::string TextDatName(int n) { return "TextDat.c" + std::to_string(n); }
+
+namespace {
+
+// Raises an Error when a file that the run may write, for volumes 1 to
+// `volumes`, is the input file, whatever name it goes by.
+void CheckOutputsAreNotInput(const FileId& input, const std::string& folder, int volumes) {
+  auto check = [&](const std::string& name) {
+    std::string path = JoinPath(folder, name);
+    FileId id;
+    if (PathId(path, id) && id == input) throw Error(Format(msg::kOutputIsInput, path.c_str()));
+  };
+  check(kBatchFileName);
+  for (int n = 1; n <= volumes; ++n) {
+    check(TextDatName(n));
+    check(VolumeMakeFileName(n));
+    check(ResponseFileName(n));
+  }
+}
+
+// Ends the host's run on every way out of the writer.
+struct RunGuard {
+  WriterHost& host;
+  ~RunGuard() { host.RunEnded(); }
+};
+
+}  // namespace
+
+int MakeTextDatFiles(const std::string& source, const std::string& folder, WriterHost& host) {
+  TextReader in(source);
+
+  // The plain form gives the most volumes any run of this text can write.
+  int planned = 0;
+  try {
+    PlanVolumes(in, [&](const VolumePlan& plan) { planned = plan.number; });
+  } catch (const Error&) {
+    // A line too long: the run writes the volumes before it, then stops there.
+  }
+  CheckOutputsAreNotInput(in.Id(), folder, planned);
+  in.Rewind();
+
+  host.RunStarted();
+  RunGuard guard{host};
+  VolumeLines lines(in);
+  int written = 0;
+  while (lines.HasLine() && !host.Aborted()) {
+    host.HandleMessages();
+    lines.BeginVolume();
+    const int volume = written + 1;
+    TextWriter out(JoinPath(folder, TextDatName(volume)));
+    const std::string password = host.VolumePassword();
+    std::string_view line;
+    if (password.empty()) {
+      WritePlainHeader(out);
+      std::uint64_t count = 0;
+      while (lines.Next(count, line)) count += WritePlainLine(out, line);
+      WritePlainTrailer(out, count);
+    } else {
+      CipherVolume cipher(out, password);
+      while (lines.Next(cipher.count(), line)) cipher.WriteLine(line);
+      cipher.Finish();
+    }
+    written = volume;
+    out.Close();
+    host.VolumeWritten(written, planned);
+  }
+  in.Close();
+  return written;
+}
+
+}  // namespace pagex

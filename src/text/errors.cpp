@@ -1,0 +1,40 @@
+#include "text/errors.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace pagex {
+
+namespace {
+
+// The error code of a missing file: ENOENT and ERROR_FILE_NOT_FOUND are both 2.
+constexpr int kFileNotFound = 2;
+
+// "ﾌｧｲﾙが見つかりません"
+constexpr char kFileNotFoundText[] =
+    "\xCC\xA7\xB2\xD9\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
+// "I/O ｴﾗｰ (%d)"
+constexpr char kIoErrorText[] = "I/O \xB4\xD7\xB0 (%d)";
+
+std::string IoErrorText(int code) {
+  return code == kFileNotFound ? std::string(kFileNotFoundText) : Format(kIoErrorText, code);
+}
+
+}  // namespace
+
+IoError::IoError(int code) : std::runtime_error(IoErrorText(code)), code_(code) {}
+
+std::string Format(const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  va_list again;
+  va_copy(again, args);
+  int n = std::vsnprintf(nullptr, 0, fmt, args);
+  va_end(args);
+  std::string out(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
+  if (n > 0) std::vsnprintf(out.data(), out.size() + 1, fmt, again);
+  va_end(again);
+  return out;
+}
+
+}  // namespace pagex

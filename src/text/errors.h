@@ -1,0 +1,35 @@
+// The system's errors. Every message is CP932 text.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace pagex {
+
+// A failed file operation (open, create, read, write, close), carrying the
+// OS error code and the platform's text for it: "ﾌｧｲﾙが見つかりません" for a
+// missing file, "I/O ｴﾗｰ (%d)" for any other code.
+class IoError : public std::runtime_error {
+ public:
+  explicit IoError(int code);
+  int code() const { return code_; }
+
+ private:
+  int code_;
+};
+
+// A failure that is neither an input error nor a file error, with a message
+// for the user (an overlong line, an output that is the input, ...).
+class Error : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// printf-style formatting into a std::string.
+std::string Format(const char* fmt, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
+}  // namespace pagex

@@ -1,0 +1,67 @@
+// The operating system's side of file access: open, create, read, write and
+// close, each failure raised as IoError with the OS error code. Paths are
+// CP932 text; each platform converts them to its own form (osfile_posix.cpp,
+// osfile_win.cpp).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pagex {
+
+// What makes a file the same file whatever its name: device and file index.
+struct FileId {
+  std::uint64_t device = 0;
+  std::uint64_t index = 0;
+  bool operator==(const FileId&) const = default;
+};
+
+class OsFile {
+ public:
+  OsFile() = default;
+  OsFile(OsFile&& other) noexcept;
+  OsFile& operator=(OsFile&& other) noexcept;
+  OsFile(const OsFile&) = delete;
+  OsFile& operator=(const OsFile&) = delete;
+  ~OsFile();  // closes a file still open, quietly: the way out of a failure
+
+  // Opens an existing file for reading; others may read it but not write it.
+  static OsFile OpenRead(const std::string& path);
+  // Creates a file for writing, emptying an existing one.
+  static OsFile Create(const std::string& path);
+
+  bool IsOpen() const { return handle_ != kNone; }
+  // Reads up to n bytes; 0 only at the end of the file.
+  std::size_t Read(void* buf, std::size_t n);
+  // Writes all n bytes.
+  void Write(const void* buf, std::size_t n);
+  // Moves back to the start of the file.
+  void Rewind();
+  FileId Id() const;
+  // Closes the file, raising a failure of the close itself.
+  void Close();
+
+ private:
+  static constexpr std::intptr_t kNone = -1;
+  explicit OsFile(std::intptr_t handle) : handle_(handle) {}
+  std::intptr_t handle_ = kNone;
+};
+
+// The identity of the file or folder that path names; false when it names none.
+bool PathId(const std::string& path, FileId& id);
+
+// Folder separator of the platform: a backslash on Windows, a slash elsewhere.
+extern const char kPathSeparator;
+
+// folder, the separator and name, taken as they are (a folder that ends with
+// a separator gives a doubled one, and the path is used as formed).
+inline std::string JoinPath(std::string_view folder, std::string_view name) {
+  std::string path(folder);
+  path += kPathSeparator;
+  path += name;
+  return path;
+}
+
+}  // namespace pagex

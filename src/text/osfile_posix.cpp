@@ -1,0 +1,98 @@
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "text/encoding.h"
+#include "text/errors.h"
+#include "text/osfile.h"
+
+namespace pagex {
+
+const char kPathSeparator = '/';
+
+namespace {
+
+// File names here are UTF-8; a name that is no CP932 text is taken as it is.
+std::string NativePath(const std::string& path) {
+  std::string native;
+  return Cp932ToUtf8(path, native) ? native : path;
+}
+
+int OpenOrThrow(const std::string& path, int flags) {
+  std::string native = NativePath(path);
+  int fd;
+  do fd = ::open(native.c_str(), flags | O_CLOEXEC, 0666);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) throw IoError(errno);
+  return fd;
+}
+
+}  // namespace
+
+OsFile::OsFile(OsFile&& other) noexcept : handle_(other.handle_) { other.handle_ = kNone; }
+
+OsFile& OsFile::operator=(OsFile&& other) noexcept {
+  if (this != &other) {
+    if (IsOpen()) ::close(static_cast<int>(handle_));
+    handle_ = other.handle_;
+    other.handle_ = kNone;
+  }
+  return *this;
+}
+
+OsFile::~OsFile() {
+  if (IsOpen()) ::close(static_cast<int>(handle_));
+}
+
+OsFile OsFile::OpenRead(const std::string& path) { return OsFile(OpenOrThrow(path, O_RDONLY)); }
+
+OsFile OsFile::Create(const std::string& path) {
+  return OsFile(OpenOrThrow(path, O_WRONLY | O_CREAT | O_TRUNC));
+}
+
+std::size_t OsFile::Read(void* buf, std::size_t n) {
+  for (;;) {
+    ssize_t got = ::read(static_cast<int>(handle_), buf, n);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) throw IoError(errno);
+  }
+}
+
+void OsFile::Write(const void* buf, std::size_t n) {
+  const char* p = static_cast<const char*>(buf);
+  while (n > 0) {
+    ssize_t put = ::write(static_cast<int>(handle_), p, n);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      throw IoError(errno);
+    }
+    p += put;
+    n -= static_cast<std::size_t>(put);
+  }
+}
+
+void OsFile::Rewind() {
+  if (::lseek(static_cast<int>(handle_), 0, SEEK_SET) < 0) throw IoError(errno);
+}
+
+FileId OsFile::Id() const {
+  struct stat st;
+  if (::fstat(static_cast<int>(handle_), &st) != 0) throw IoError(errno);
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+void OsFile::Close() {
+  int fd = static_cast<int>(handle_);
+  handle_ = kNone;
+  if (::close(fd) != 0 && errno != EINTR) throw IoError(errno);
+}
+
+bool PathId(const std::string& path, FileId& id) {
+  struct stat st;
+  if (::stat(NativePath(path).c_str(), &st) != 0) return false;
+  id = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  return true;
+}
+
+}  // namespace pagex

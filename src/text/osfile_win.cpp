@@ -1,0 +1,110 @@
+#include <windows.h>
+
+#include "text/encoding.h"
+#include "text/errors.h"
+#include "text/osfile.h"
+
+namespace pagex {
+
+const char kPathSeparator = '\\';
+
+namespace {
+
+HANDLE H(std::intptr_t h) { return reinterpret_cast<HANDLE>(h); }
+
+std::intptr_t OpenOrThrow(const std::string& path, DWORD access, DWORD disposition) {
+  std::wstring wide = Cp932ToWide(path);
+  HANDLE h = ::CreateFileW(wide.c_str(), access, FILE_SHARE_READ, nullptr, disposition,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) throw IoError(static_cast<int>(::GetLastError()));
+  return reinterpret_cast<std::intptr_t>(h);
+}
+
+FileId IdOfHandle(HANDLE h, bool& ok) {
+  BY_HANDLE_FILE_INFORMATION info;
+  ok = ::GetFileInformationByHandle(h, &info) != 0;
+  if (!ok) return {};
+  return {info.dwVolumeSerialNumber,
+          (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+}  // namespace
+
+OsFile::OsFile(OsFile&& other) noexcept : handle_(other.handle_) { other.handle_ = kNone; }
+
+OsFile& OsFile::operator=(OsFile&& other) noexcept {
+  if (this != &other) {
+    if (IsOpen()) ::CloseHandle(H(handle_));
+    handle_ = other.handle_;
+    other.handle_ = kNone;
+  }
+  return *this;
+}
+
+OsFile::~OsFile() {
+  if (IsOpen()) ::CloseHandle(H(handle_));
+}
+
+OsFile OsFile::OpenRead(const std::string& path) {
+  return OsFile(OpenOrThrow(path, GENERIC_READ, OPEN_EXISTING));
+}
+
+OsFile OsFile::Create(const std::string& path) {
+  return OsFile(OpenOrThrow(path, GENERIC_WRITE, CREATE_ALWAYS));
+}
+
+std::size_t OsFile::Read(void* buf, std::size_t n) {
+  DWORD got = 0;
+  DWORD want = n > 0x40000000 ? 0x40000000 : static_cast<DWORD>(n);
+  if (!::ReadFile(H(handle_), buf, want, &got, nullptr)) {
+    DWORD code = ::GetLastError();
+    if (code == ERROR_BROKEN_PIPE || code == ERROR_HANDLE_EOF) return 0;
+    throw IoError(static_cast<int>(code));
+  }
+  return got;
+}
+
+void OsFile::Write(const void* buf, std::size_t n) {
+  const char* p = static_cast<const char*>(buf);
+  while (n > 0) {
+    DWORD want = n > 0x40000000 ? 0x40000000 : static_cast<DWORD>(n);
+    DWORD put = 0;
+    if (!::WriteFile(H(handle_), p, want, &put, nullptr))
+      throw IoError(static_cast<int>(::GetLastError()));
+    if (put == 0) throw IoError(ERROR_DISK_FULL);
+    p += put;
+    n -= put;
+  }
+}
+
+void OsFile::Rewind() {
+  LARGE_INTEGER zero{};
+  if (!::SetFilePointerEx(H(handle_), zero, nullptr, FILE_BEGIN))
+    throw IoError(static_cast<int>(::GetLastError()));
+}
+
+FileId OsFile::Id() const {
+  bool ok;
+  FileId id = IdOfHandle(H(handle_), ok);
+  if (!ok) throw IoError(static_cast<int>(::GetLastError()));
+  return id;
+}
+
+void OsFile::Close() {
+  HANDLE h = H(handle_);
+  handle_ = kNone;
+  if (!::CloseHandle(h)) throw IoError(static_cast<int>(::GetLastError()));
+}
+
+bool PathId(const std::string& path, FileId& id) {
+  std::wstring wide = Cp932ToWide(path);
+  HANDLE h = ::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  bool ok;
+  id = IdOfHandle(h, ok);
+  ::CloseHandle(h);
+  return ok;
+}
+
+}  // namespace pagex

@@ -1,0 +1,113 @@
+#include "text/textfile.h"
+
+#include <cstring>
+
+namespace pagex {
+
+namespace {
+constexpr char kCr = 13, kLf = 10, kCtrlZ = 26;
+}
+
+TextReader::TextReader(const std::string& path)
+    : file_(OsFile::OpenRead(path)), buf_(new char[kBufferSize]) {}
+
+bool TextReader::Fill() {
+  if (ended_) return false;
+  pos_ = 0;
+  end_ = 0;
+  while (end_ == 0) {
+    std::size_t got = file_.Read(buf_.get(), kBufferSize);
+    if (got == 0) {
+      ended_ = true;
+      return false;
+    }
+    // Nothing after the first Ctrl-Z belongs to the text.
+    if (const void* z = std::memchr(buf_.get(), kCtrlZ, got)) {
+      got = static_cast<std::size_t>(static_cast<const char*>(z) - buf_.get());
+      ended_ = true;
+      if (got == 0) return false;
+    }
+    end_ = got;
+  }
+  return true;
+}
+
+bool TextReader::Eof() { return pos_ == end_ && !Fill(); }
+
+TextReader::LineInfo TextReader::ReadLine(std::string_view& line, std::size_t limit) {
+  LineInfo info;
+  spill_.clear();
+  bool spilled = false;
+  for (;;) {
+    if (pos_ == end_ && !Fill()) break;  // the last line, without a carriage return
+    const char* start = buf_.get() + pos_;
+    std::size_t avail = end_ - pos_;
+    const void* cr = std::memchr(start, kCr, avail);
+    std::size_t n = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - start) : avail;
+    info.length += n;
+    if (!cr || spilled || info.length > limit) {
+      // The line goes on past the buffer, or is longer than we hold.
+      std::size_t room = spill_.size() < limit ? limit - spill_.size() : 0;
+      std::size_t keep = n < room ? n : room;
+      spill_.append(start, keep);
+      if (keep < n) {
+        info.truncated = true;
+        if (!info.hasLf) info.hasLf = std::memchr(start + keep, kLf, n - keep) != nullptr;
+      }
+      spilled = true;
+    }
+    pos_ += n;
+    if (!cr) continue;
+    ++pos_;  // the carriage return
+    if (!spilled) line = std::string_view(start, n);
+    // One line feed directly after it belongs to the line end; it may lie in
+    // the next buffer, so a line still in the buffer moves to the spill first.
+    if (pos_ == end_) {
+      if (!spilled) {
+        spill_.assign(start, n);
+        spilled = true;
+      }
+      if (!Fill()) break;
+    }
+    if (buf_[pos_] == kLf) ++pos_;
+    break;
+  }
+  if (spilled || info.length == 0) line = std::string_view(spill_);
+  if (info.truncated && !info.hasLf) info.hasLf = spill_.find(kLf) != std::string::npos;
+  return info;
+}
+
+void TextReader::Rewind() {
+  file_.Rewind();
+  pos_ = end_ = 0;
+  ended_ = false;
+}
+
+TextWriter::TextWriter(const std::string& path)
+    : file_(OsFile::Create(path)), buf_(new char[kBufferSize]) {
+  pos_ = buf_.get();
+  limit_ = pos_ + kBufferSize;
+}
+
+void TextWriter::Flush() {
+  std::size_t n = static_cast<std::size_t>(pos_ - buf_.get());
+  pos_ = buf_.get();
+  if (n > 0) file_.Write(buf_.get(), n);
+}
+
+void TextWriter::WriteSlow(std::string_view s) {
+  Flush();
+  if (s.size() >= kBufferSize) {
+    file_.Write(s.data(), s.size());
+    return;
+  }
+  std::memcpy(pos_, s.data(), s.size());
+  pos_ += s.size();
+}
+
+void TextWriter::Close() {
+  Flush();
+  file_.Close();
+}
+
+}  // namespace pagex

@@ -1,0 +1,89 @@
+// Text files by the system's line rules. A line ends at a carriage return,
+// which is consumed with one line feed directly after it; a line feed alone is
+// an ordinary byte; a Ctrl-Z byte ends the text; lines have no length limit.
+// Written lines end with CR LF. Every failure raises IoError; a file still
+// open is closed when its object goes, on every way out.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "text/osfile.h"
+
+namespace pagex {
+
+class TextReader {
+ public:
+  explicit TextReader(const std::string& path);
+
+  // True when the next byte is Ctrl-Z or no byte is left.
+  bool Eof();
+
+  // What ReadLine learnt of the line beyond the bytes it holds.
+  struct LineInfo {
+    std::uint64_t length = 0;  // the whole line's length in bytes
+    bool truncated = false;    // only the first `limit` bytes are held
+    bool hasLf = false;        // the line holds a line feed (set for truncated lines)
+  };
+
+  // Reads the next line into `line`, a view valid until the next call. At most
+  // `limit` bytes of it are held; the rest is skipped but measured, so a line
+  // longer than any limit of ours never sits whole in memory.
+  LineInfo ReadLine(std::string_view& line, std::size_t limit = SIZE_MAX);
+
+  // Starts again from the first byte.
+  void Rewind();
+  FileId Id() const { return file_.Id(); }
+  void Close() { file_.Close(); }
+
+ private:
+  bool Fill();  // loads more bytes; false at the end of the text
+
+  static constexpr std::size_t kBufferSize = 1 << 20;
+  OsFile file_;
+  std::unique_ptr<char[]> buf_;
+  std::size_t pos_ = 0, end_ = 0;
+  bool ended_ = false;  // the file's end or a Ctrl-Z has been met
+  std::string spill_;   // a line that runs over a refill of the buffer
+};
+
+class TextWriter {
+ public:
+  // Creates the file, emptying an existing one.
+  explicit TextWriter(const std::string& path);
+
+  void Write(std::string_view s) {
+    if (s.size() > static_cast<std::size_t>(limit_ - pos_)) return WriteSlow(s);
+    std::char_traits<char>::copy(pos_, s.data(), s.size());
+    pos_ += s.size();
+  }
+  void WriteLine(std::string_view s) {
+    Write(s);
+    Write("\r\n");
+  }
+
+  // Room for n bytes (n at most 64 KiB) written straight into the buffer:
+  // fill from the returned pointer, then Commit the pointer past the last.
+  char* Reserve(std::size_t n) {
+    if (n > static_cast<std::size_t>(limit_ - pos_)) Flush();
+    return pos_;
+  }
+  void Commit(char* end) { pos_ = end; }
+
+  // Writes what is buffered and closes the file; raises a failure of either.
+  void Close();
+
+ private:
+  void WriteSlow(std::string_view s);
+  void Flush();
+
+  static constexpr std::size_t kBufferSize = 1 << 20;
+  OsFile file_;
+  std::unique_ptr<char[]> buf_;
+  char* pos_;
+  char* limit_;
+};
+
+}  // namespace pagex

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# test-all.sh BUILD_ROOT
+# Runs every test of the already built trees under BUILD_ROOT: the bounded fuzz run
+# (fuzz/), the native tests (native/), and the Windows tests under Wine (win64/, with one
+# Xvfb display and one wineserver for the whole run). Ends with ctest's summary lines and
+# exits non-zero when any part failed.
+set -uo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(realpath -m "$1")
+logs=$root/test-logs
+mkdir -p "$logs"
+
+"$here/fuzz.sh" "$root/fuzz" 2>&1 | tee "$logs/fuzz.log"
+fuzz_rc=${PIPESTATUS[0]}
+
+echo "==== native tests ===="
+ctest --test-dir "$root/native" --output-on-failure --no-tests=error 2>&1 | tee "$logs/native.log"
+native_rc=${PIPESTATUS[0]}
+
+echo "==== Windows tests (x86_64, Wine) ===="
+"$here/wine-session.sh" "$root/wineprefix" \
+  ctest --test-dir "$root/win64" --output-on-failure --no-tests=error 2>&1 | tee "$logs/win64.log"
+win64_rc=${PIPESTATUS[0]}
+
+# ctest's summary: from its "tests passed" line to the end (includes any failure list).
+summary() {
+  if grep -q 'tests passed' "$1"; then
+    sed -n '/tests passed/,$p' "$1"
+  else
+    tail -n 5 "$1"
+  fi
+}
+echo
+echo "==== summary ===="
+tail -n 1 "$logs/fuzz.log"
+echo "native:"
+summary "$logs/native.log"
+echo "win64 (Wine):"
+summary "$logs/win64.log"
+
+[[ $fuzz_rc -eq 0 && $native_rc -eq 0 && $win64_rc -eq 0 ]]
