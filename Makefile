@@ -1,0 +1,72 @@
+# Pagex Generator: one entry point for building, testing and running.
+#   make run     install what is missing, build natively, generate add-in sources for
+#                samples/sample.txt with the command-line tool
+#   make test    install what is missing, build all, run every test (native, Windows under
+#                Wine, bounded fuzz run); non-zero exit on any failure
+#   make build   configure and build build/native, build/win64, build/win32
+#   make bench   benchmark (bench/bench.sh on the native build)
+#   make fuzz    bounded libFuzzer run (build/fuzz, clang)
+#   make clean   remove build/
+
+SHELL := /bin/bash
+MAKEFLAGS += --no-print-directory
+.DEFAULT_GOAL := build
+
+JOBS       ?= 2
+FUZZ_SECS  ?= 20
+BUILD      := build
+NATIVE     := $(BUILD)/native
+WIN64      := $(BUILD)/win64
+WIN32      := $(BUILD)/win32
+FUZZDIR    := $(BUILD)/fuzz
+WINEPREFIX_DIR := $(CURDIR)/$(BUILD)/wineprefix
+
+CMAKE_COMMON := -DCMAKE_BUILD_TYPE=Release -Wno-dev
+
+.PHONY: deps build build-native build-win64 build-win32 build-fuzz test fuzz run bench clean
+
+deps:
+	@tools/deps.sh
+
+build: build-native build-win64 build-win32
+
+build-native:
+	cmake -S . -B $(NATIVE) $(CMAKE_COMMON) >/dev/null
+	cmake --build $(NATIVE) -j$(JOBS)
+
+build-win64:
+	cmake -S . -B $(WIN64) $(CMAKE_COMMON) \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
+	  -DPAGEX_WINEPREFIX=$(WINEPREFIX_DIR) >/dev/null
+	cmake --build $(WIN64) -j$(JOBS)
+
+build-win32:
+	cmake -S . -B $(WIN32) $(CMAKE_COMMON) \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-i686.cmake >/dev/null
+	cmake --build $(WIN32) -j$(JOBS)
+
+build-fuzz:
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZDIR) $(CMAKE_COMMON) -DPAGEX_FUZZ=ON >/dev/null
+	cmake --build $(FUZZDIR) -j$(JOBS)
+
+test: deps
+	@$(MAKE) --no-print-directory build build-fuzz
+	@tools/test-all.sh $(BUILD)
+
+fuzz: deps build-fuzz
+	@tools/fuzz.sh $(FUZZDIR) $(FUZZ_SECS)
+
+run: deps build-native
+	@out=$$(mktemp -d /tmp/pagexg-run.XXXXXX) && \
+	cp samples/makefile.org "$$out/" && \
+	echo "+ ./$(NATIVE)/pagexg generate samples/sample.txt --title 'Pagex sample' --name SAMPLE --viewer-dir $$out --no-build" && \
+	./$(NATIVE)/pagexg generate samples/sample.txt --title 'Pagex sample' --name SAMPLE \
+	  --viewer-dir "$$out" --no-build && \
+	echo "+ ls -lR $$out" && ls -lR "$$out"
+
+bench: deps build-native
+	bench/bench.sh $(NATIVE)
+
+clean:
+	-@[ -d $(WINEPREFIX_DIR) ] && WINEPREFIX=$(WINEPREFIX_DIR) /usr/lib/wine/wineserver -k 2>/dev/null; true
+	rm -rf $(BUILD)
