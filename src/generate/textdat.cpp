@@ -33,6 +33,18 @@ constexpr std::array<bool, 256> MakeTrailBytes() {
 }
 constexpr std::array<bool, 256> kTrail = MakeTrailBytes();
 
+// True when none of the eight bytes at p needs a look of its own: none above
+// 0x7F, no NUL, line feed, double quote or backslash. Runs of plain ASCII text
+// go eight bytes a step.
+inline bool PlainWord(const unsigned char* p) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  auto hasZero = [](std::uint64_t x) { return (x - kOnes) & ~x & kHighs; };
+  return ((w & kHighs) | hasZero(w) | hasZero(w ^ (kOnes * '\n')) | hasZero(w ^ (kOnes * '"')) |
+          hasZero(w ^ (kOnes * '\\'))) == 0;
+}
+
 // Longest literal line: tab, quote, 80 bytes escaped as \ooo and a double-byte
 // character, quote, CR LF.
 constexpr std::size_t kMaxLiteralLine = 2 + 4 * kLiteralBytes + 2 + 3;
@@ -83,7 +95,7 @@ std::uint64_t PlainEscapes(std::string_view line) {
   for (std::size_t i = 0; i < n;) {
     unsigned char k = kPlainClass[p[i]];
     if (k == kPlain) {
-      ++i;
+      i += p[i] < 0x80 && i + 8 <= n && PlainWord(p + i) ? 8 : 1;
     } else if (k == kLead && i + 1 < n && kTrail[p[i + 1]]) {
       i += 2;
     } else {
@@ -113,7 +125,7 @@ std::uint64_t WritePlainLine(TextWriter& out, std::string_view line) {
     while (i < stop) {
       unsigned char k = kPlainClass[p[i]];
       if (k == kPlain) {
-        ++i;
+        i += p[i] < 0x80 && i + 8 <= stop && PlainWord(p + i) ? 8 : 1;
         continue;
       }
       if (k == kLead && i + 1 < n && kTrail[p[i + 1]]) {
@@ -167,6 +179,15 @@ void CipherVolume::WriteLine(std::string_view line) {
 
   check_ = CheckStepOf(stream_).Apply(check_);
 
+  // The values: each plain byte XOR the key table's entry at the key position,
+  // which is a password byte for the volume's first n bytes and from then on
+  // the plain byte n places back.
+  values_.resize(m);
+  unsigned char* __restrict v = values_.data();
+  const std::size_t head = std::min<std::size_t>(m, n);
+  for (std::size_t j = 0; j < head; ++j) v[j] = s[j] ^ key_[(keyPos_ + j) % n];
+  for (std::size_t j = n; j < m; ++j) v[j] = s[j] ^ s[j - n];
+
   for (std::size_t j = 0; j < m;) {
     if (column_ == 0) {
       row_ = out_.Reserve(kRowLine);
@@ -174,13 +195,9 @@ void CipherVolume::WriteLine(std::string_view line) {
       *row_++ = '\t';
     }
     std::size_t take = std::min<std::size_t>(kRowValues - column_, m - j);
-    for (std::size_t e = j + take; j < e; ++j) {
-      // The entry at the key position: a password byte for the stream's first
-      // n bytes of the volume, then the plain byte n places back.
-      unsigned char k = j < n ? key_[(keyPos_ + j) % n] : s[j - n];
-      std::memcpy(row_, kValueText[s[j] ^ k].data(), 4);
-      row_ += 4;
-    }
+    char* o = row_;
+    for (std::size_t e = j + take; j < e; ++j, o += 4) std::memcpy(o, kValueText[v[j]].data(), 4);
+    row_ = o;
     column_ += static_cast<unsigned>(take);
     if (column_ == kRowValues) {
       *row_++ = '\r';
@@ -260,20 +277,66 @@ std::string TextDatName(int n) { return "TextDat.c" + std::to_string(n); }
 
 namespace {
 
-// Raises an Error when a file that the run may write, for volumes 1 to
-// `volumes`, is the input file, whatever name it goes by.
-void CheckOutputsAreNotInput(const FileId& input, const std::string& folder, int volumes) {
-  auto check = [&](const std::string& name) {
-    std::string path = JoinPath(folder, name);
-    FileId id;
-    if (PathId(path, id) && id == input) throw Error(Format(msg::kOutputIsInput, path.c_str()));
-  };
-  check(kBatchFileName);
-  for (int n = 1; n <= volumes; ++n) {
-    check(TextDatName(n));
-    check(VolumeMakeFileName(n));
-    check(ResponseFileName(n));
+// Whether the name begins with prefix, ASCII letters in either case (as names
+// match on Windows).
+bool StartsWithAnyCase(std::string_view name, std::string_view prefix) {
+  if (name.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    char a = name[i], b = prefix[i];
+    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
+    if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
+    if (a != b) return false;
   }
+  return true;
+}
+
+// The volume number in `name` after `prefix`, or 0 when the name is not
+// prefix + a number.
+int NumberAfter(std::string_view name, std::string_view prefix) {
+  if (name.size() <= prefix.size() || name.size() > prefix.size() + 9) return 0;
+  if (!StartsWithAnyCase(name, prefix) || name[prefix.size()] == '0') return 0;
+  int n = 0;
+  for (char c : name.substr(prefix.size())) {
+    if (c < '0' || c > '9') return 0;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+// Raises an Error, before anything is written, when a file that the run
+// would write (a text data file, a volume make file, a response file or the
+// batch file) is the input file, whatever name it goes by. Only files already
+// in the folder can be the input, so the folder's listing says which names to
+// look at, and the text is measured only when one of them is the input.
+void CheckOutputsAreNotInput(TextReader& in, const std::string& folder) {
+  const FileId input = in.Id();
+  std::string hit;   // the output path that is the input
+  int hitNumber = 0; // its volume number; 0 for the batch file
+  auto consider = [&](const std::string& name, int n) {
+    FileId id;
+    if (!hit.empty() && n >= hitNumber) return;
+    if (PathId(JoinPath(folder, name), id) && id == input) {
+      hit = JoinPath(folder, name);
+      hitNumber = n;
+    }
+  };
+  ListFolder(folder, [&](const std::string& entry) {
+    if (int n = NumberAfter(entry, "TextDat.c")) consider(TextDatName(n), n);
+    else if ((n = NumberAfter(entry, "make"))) consider(VolumeMakeFileName(n), n);
+    else if ((n = NumberAfter(entry, "response."))) consider(ResponseFileName(n), n);
+    else if (entry.size() == sizeof kBatchFileName - 1 && StartsWithAnyCase(entry, kBatchFileName))
+      consider(kBatchFileName, 0);
+  });
+  if (hit.empty()) return;
+  // The plain form gives the most volumes any run of this text can write; a
+  // text stopped by a line too long still writes the volumes before it.
+  int planned = 0;
+  try {
+    PlanVolumes(in, [&](const VolumePlan& plan) { planned = plan.number; });
+  } catch (const Error&) {
+  }
+  in.Rewind();
+  if (planned > 0 && hitNumber <= planned) throw Error(Format(msg::kOutputIsInput, hit.c_str()));
 }
 
 // Ends the host's run on every way out of the writer.
@@ -287,15 +350,7 @@ struct RunGuard {
 int MakeTextDatFiles(const std::string& source, const std::string& folder, WriterHost& host) {
   TextReader in(source);
 
-  // The plain form gives the most volumes any run of this text can write.
-  int planned = 0;
-  try {
-    PlanVolumes(in, [&](const VolumePlan& plan) { planned = plan.number; });
-  } catch (const Error&) {
-    // A line too long: the run writes the volumes before it, then stops there.
-  }
-  CheckOutputsAreNotInput(in.Id(), folder, planned);
-  in.Rewind();
+  CheckOutputsAreNotInput(in, folder);
 
   host.RunStarted();
   RunGuard guard{host};
@@ -320,7 +375,7 @@ int MakeTextDatFiles(const std::string& source, const std::string& folder, Write
     }
     written = volume;
     out.Close();
-    host.VolumeWritten(written, planned);
+    host.VolumeWritten(written);
   }
   in.Close();
   return written;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "text/textfile.h"
 
@@ -85,6 +86,7 @@ class CipherVolume {
   unsigned column_ = 0;   // values in the row being built
   char* row_ = nullptr;   // where the next value of that row goes
   std::string stream_;    // the line's plain stream
+  std::vector<unsigned char> values_;   // its enciphered values
 };
 
 // Reads the lines of a text volume by volume by the fit rule. A line that fits
@@ -142,8 +144,8 @@ class WriterHost {
   // The password of the volume about to begin, asked afresh for each: the
   // enciphered form when it is not empty, the plain form otherwise.
   virtual std::string VolumePassword() { return {}; }
-  // A volume's file is written; `planned` is how many the text gives at most.
-  virtual void VolumeWritten(int volume, int planned) { (void)volume, (void)planned; }
+  // A volume's file is written in full.
+  virtual void VolumeWritten(int volume) { (void)volume; }
 };
 
 // Names of the files of volume n in the viewer folder.

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,10 @@ class OsFile {
 
 // The identity of the file or folder that path names; false when it names none.
 bool PathId(const std::string& path, FileId& id);
+
+// Calls f with the name of each entry of the folder (CP932 text; names with
+// no CP932 form are left out). False when the folder cannot be listed.
+bool ListFolder(const std::string& folder, const std::function<void(const std::string&)>& f);
 
 // Folder separator of the platform: a backslash on Windows, a slash elsewhere.
 extern const char kPathSeparator;

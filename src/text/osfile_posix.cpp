@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -92,6 +93,16 @@ bool PathId(const std::string& path, FileId& id) {
   struct stat st;
   if (::stat(NativePath(path).c_str(), &st) != 0) return false;
   id = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  return true;
+}
+
+bool ListFolder(const std::string& folder, const std::function<void(const std::string&)>& f) {
+  DIR* dir = ::opendir(NativePath(folder).c_str());
+  if (!dir) return false;
+  std::string name;
+  while (const dirent* e = ::readdir(dir))
+    if (Utf8ToCp932(e->d_name, name)) f(name);
+  ::closedir(dir);
   return true;
 }
 

@@ -107,4 +107,17 @@ bool PathId(const std::string& path, FileId& id) {
   return ok;
 }
 
+bool ListFolder(const std::string& folder, const std::function<void(const std::string&)>& f) {
+  std::wstring pattern = Cp932ToWide(JoinPath(folder, "*"));
+  WIN32_FIND_DATAW data;
+  HANDLE h = ::FindFirstFileW(pattern.c_str(), &data);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  std::string name;
+  do {
+    if (WideToCp932(data.cFileName, name)) f(name);
+  } while (::FindNextFileW(h, &data));
+  ::FindClose(h);
+  return true;
+}
+
 }  // namespace pagex

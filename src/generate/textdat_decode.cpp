@@ -1,0 +1,368 @@
+#include "generate/textdat_decode.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include "generate/textdat.h"
+#include "text/cp932.h"
+#include "text/errors.h"
+#include "text/osfile.h"
+
+namespace pagex {
+
+namespace {
+
+constexpr char kCr = 13, kLf = 10, kCtrlZ = 26;
+
+// No line of a text data file is longer: the longest, a text literal of 79
+// bytes escaped as \ooo and a double-byte character, has 323 bytes.
+constexpr std::size_t kMaxFileLine = 512;
+
+constexpr std::string_view kPlainPassword = "char far Password = 0;";
+constexpr std::string_view kCipherPassword = "char far Password = 1;";
+constexpr std::string_view kArrayOpen = "char far TextDat[] = {";
+constexpr std::string_view kArrayClose = "};";
+constexpr std::string_view kLineEnd = "\t\"\\xd\"";
+constexpr std::string_view kClosingZero = "\t0";
+constexpr std::string_view kTextSize = "int TextSize = ";
+constexpr std::string_view kPlainCheck = "int CipherChk = 0;";
+constexpr std::string_view kCipherCheck = "int CipherChk = 0x";
+constexpr unsigned kRowValues = 20;
+
+[[noreturn]] void Damaged(std::uint64_t line, const char* what) {
+  throw Error(Format("line %llu: %s", static_cast<unsigned long long>(line), what));
+}
+
+using ReadFn = std::function<std::size_t(char*, std::size_t)>;
+
+// The file's lines, each of which must end with CR LF. Unlike the text
+// reader of the input, a lone CR, a Ctrl-Z or bytes after the last line end
+// are faults here: the writer puts none of them into a text data file.
+class FileLines {
+ public:
+  explicit FileLines(ReadFn read) : read_(std::move(read)), buf_(new char[kBufferSize]) {}
+
+  // The next line without its CR LF, valid until the next call; false at the
+  // end of the file.
+  bool Next(std::string_view& line) {
+    if (!Available()) return false;
+    ++number_;
+    line_.clear();
+    for (;;) {
+      if (!Available()) Damaged(number_, "the file ends without CR LF after its last line");
+      const char* start = buf_.get() + pos_;
+      const std::size_t avail = end_ - pos_;
+      const void* cr = std::memchr(start, kCr, avail);
+      const std::size_t n = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - start) : avail;
+      if (line_.size() + n > kMaxFileLine) Damaged(number_, "longer than any line of a text data file");
+      line_.append(start, n);
+      pos_ += n;
+      if (cr) {
+        ++pos_;
+        break;
+      }
+    }
+    if (!Available() || buf_[pos_] != kLf) Damaged(number_, "a carriage return without its line feed");
+    ++pos_;
+    line = line_;
+    return true;
+  }
+
+  // The line that Next read last (or is about to read, past the end).
+  std::uint64_t number() const { return number_; }
+
+  // The next line, which must be there.
+  std::string_view Need() {
+    std::string_view line;
+    if (!Next(line)) Damaged(number_ + 1, "the file ends early");
+    return line;
+  }
+
+ private:
+  bool Available() {
+    if (pos_ < end_) return true;
+    pos_ = 0;
+    end_ = read_(buf_.get(), kBufferSize);
+    return end_ > 0;
+  }
+
+  static constexpr std::size_t kBufferSize = 1 << 16;
+  ReadFn read_;
+  std::unique_ptr<char[]> buf_;
+  std::size_t pos_ = 0, end_ = 0;
+  std::uint64_t number_ = 0;
+  std::string line_;
+};
+
+// The text of a volume as the body gives it: its lines, each followed by a
+// CR, and the count that TextSize must state.
+struct Body {
+  std::string stream;
+  std::uint64_t count = 0;
+};
+
+bool IsOctal(char c) { return c >= '0' && c <= '7'; }
+
+// The plain form's body, up to and including "};". Each literal is checked
+// against the writer's cut (80 bytes of the line, 81 when a double-byte
+// character begins at the 80th) and escapes (only where the writer makes one),
+// and each line against the fit rule.
+void ReadPlainBody(FileLines& in, Body& body) {
+  bool inLine = false;        // literals of a line are read, its line end is not
+  bool lastFull = true;       // the line's previous literal holds 80 bytes or more
+  bool loneLead = false;      // the line's last byte so far is an escaped lead byte
+  std::uint64_t lineCount = 0;  // the count before the line
+  std::size_t lineStart = 0;    // where the line begins in the stream
+
+  auto append = [&](unsigned char b) {
+    // The writer escapes a lead byte only when no trail byte follows it.
+    if (loneLead && IsTrailByte(b)) Damaged(in.number(), "an escaped lead byte before a trail byte");
+    loneLead = false;
+    body.stream += static_cast<char>(b);
+  };
+  auto checkFit = [&] {
+    if (!Fits(body.stream.size() - lineStart, lineCount))
+      Damaged(in.number(), "more text than one volume admits");
+  };
+
+  for (;;) {
+    const std::string_view l = in.Need();
+    if (l == kArrayClose) {
+      if (inLine) Damaged(in.number(), "the text's last line has no line end literal");
+      return;
+    }
+    if (l == kLineEnd) {
+      checkFit();
+      body.stream += kCr;
+      body.count += 1;
+      inLine = false;
+      lastFull = true;
+      loneLead = false;
+      lineCount = body.count;
+      lineStart = body.stream.size();
+      continue;
+    }
+    if (l.size() < 4 || l[0] != '\t' || l[1] != '"' || l.back() != '"')
+      Damaged(in.number(), "expected a text literal, the line end literal or \"};\"");
+    if (!lastFull) Damaged(in.number(), "the line's previous literal holds fewer than 80 bytes");
+
+    const std::string_view s = l.substr(2, l.size() - 3);
+    std::size_t taken = 0;  // bytes of the line in this literal
+    for (std::size_t i = 0; i < s.size();) {
+      if (taken >= kLiteralBytes) Damaged(in.number(), "a literal holds more than 80 bytes of the line");
+      const auto c = static_cast<unsigned char>(s[i]);
+      if (c == '\\') {
+        if (i + 1 >= s.size()) Damaged(in.number(), "a backslash escapes the closing double quote");
+        const char e = s[i + 1];
+        if (e == '"' || e == '\\') {
+          append(static_cast<unsigned char>(e));
+          i += 2;
+        } else if (e == 'n') {
+          append(kLf);
+          i += 2;
+        } else if (e >= '0' && e <= '3' && i + 3 < s.size() && IsOctal(s[i + 2]) && IsOctal(s[i + 3])) {
+          const auto v = static_cast<unsigned char>((e - '0') * 64 + (s[i + 2] - '0') * 8 + (s[i + 3] - '0'));
+          if (v != 0 && !IsLeadByte(v)) Damaged(in.number(), "an octal escape of a byte written as it is");
+          append(v);
+          loneLead = v != 0;
+          i += 4;
+        } else {
+          Damaged(in.number(), "an escape that the writer does not make");
+        }
+        body.count += 2;
+        taken += 1;
+      } else if (c == '"') {
+        Damaged(in.number(), "a double quote without its backslash");
+      } else if (c == kLf || c == 0 || c == kCtrlZ) {
+        Damaged(in.number(), "a line feed, NUL or Ctrl-Z byte written as it is");
+      } else if (IsLeadByte(c)) {
+        if (i + 1 >= s.size() || !IsTrailByte(static_cast<unsigned char>(s[i + 1])))
+          Damaged(in.number(), "a lead byte without its trail byte");
+        append(c);
+        body.stream += s[i + 1];
+        body.count += 2;
+        taken += 2;
+        i += 2;
+      } else {
+        append(c);
+        body.count += 1;
+        taken += 1;
+        i += 1;
+      }
+    }
+    lastFull = taken >= kLiteralBytes;
+    inLine = true;
+    checkFit();
+  }
+}
+
+// A value of a row, three characters as "%3d" writes them; -1 otherwise.
+int ParseValue(std::string_view f) {
+  int v = 0;
+  bool digits = false;
+  for (char c : f) {
+    if (c == ' ' && !digits) continue;
+    if (c < '0' || c > '9') return -1;
+    digits = true;
+    v = v * 10 + (c - '0');
+  }
+  if (!digits || v > 255) return -1;
+  char expect[8];
+  std::snprintf(expect, sizeof expect, "%3d", v);
+  return f == expect ? v : -1;
+}
+
+// The enciphered form's body, up to and including "};": rows of 20 values,
+// then the closing line (a row of 1 to 19 values without the last comma, or
+// "\t0"). Deciphers as it reads, with the writer's walk over the key table.
+void ReadCipherBody(FileLines& in, std::string_view password, Body& body, std::uint16_t& check) {
+  std::array<unsigned char, 256> key{};
+  const std::size_t n = password.size();
+  std::memcpy(key.data(), password.data(), n);
+  std::size_t pos = 0;
+  check = kCheckSeed;
+  bool closed = false;
+  for (;;) {
+    const std::string_view l = in.Need();
+    if (l == kArrayClose) {
+      if (!closed) Damaged(in.number(), "the rows end without their closing line");
+      return;
+    }
+    if (closed) Damaged(in.number(), "a line after the closing line of the rows");
+    if (l == kClosingZero) {
+      closed = true;
+      continue;
+    }
+    if (l.size() < 5 || l[0] != '\t' || l[1] != '\t') Damaged(in.number(), "expected a row of values");
+    const std::string_view row = l.substr(2);
+    std::size_t k;
+    if (row.size() == 4 * kRowValues) {
+      k = kRowValues;
+    } else if ((row.size() + 1) % 4 == 0 && row.size() + 1 < 4 * kRowValues) {
+      k = (row.size() + 1) / 4;
+      closed = true;
+    } else {
+      Damaged(in.number(), "a row of values of the wrong length");
+    }
+    for (std::size_t j = 0; j < k; ++j) {
+      const int v = ParseValue(row.substr(4 * j, 3));
+      if (v < 0) Damaged(in.number(), "a value that is not \"%3d\" of 0 to 255");
+      if (4 * j + 3 < row.size() && row[4 * j + 3] != ',') Damaged(in.number(), "values not parted by commas");
+      if (body.count >= kVolumeLimit) Damaged(in.number(), "more values than one volume admits");
+      const auto plain = static_cast<unsigned char>(v ^ key[pos]);
+      key[pos] = plain;
+      pos = pos + 1 == n ? 0 : pos + 1;
+      check = static_cast<std::uint16_t>(check * plain + kCheckAddend);
+      body.stream += static_cast<char>(plain);
+      body.count += 1;
+    }
+  }
+}
+
+// Digits of a decimal without leading zeros (at most 18 of them); -1 otherwise.
+long long ParseDecimal(std::string_view s) {
+  if (s.empty() || s.size() > 18 || (s.size() > 1 && s[0] == '0')) return -1;
+  long long v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return -1;
+    v = v * 10 + (c - '0');
+  }
+  return v;
+}
+
+int ParseHex4(std::string_view s) {
+  if (s.size() != 4) return -1;
+  int v = 0;
+  for (char c : s) {
+    int d;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else return -1;
+    v = v * 16 + d;
+  }
+  return v;
+}
+
+DecodedVolume Decode(FileLines& in, std::string_view password) {
+  DecodedVolume out;
+  std::string_view l = in.Need();
+  if (l == kCipherPassword) out.enciphered = true;
+  else if (l != kPlainPassword) Damaged(in.number(), "expected \"char far Password = 0;\" or \"= 1;\"");
+  if (out.enciphered && password.empty()) throw Error("the file is enciphered: a password is needed");
+  if (password.size() > 256) throw Error("a password holds at most 256 bytes");
+  if (in.Need() != kArrayOpen) Damaged(in.number(), "expected \"char far TextDat[] = {\"");
+
+  Body body;
+  std::uint16_t check = 0;
+  if (out.enciphered) ReadCipherBody(in, password, body, check);
+  else ReadPlainBody(in, body);
+
+  l = in.Need();
+  if (l.substr(0, kTextSize.size()) != kTextSize || l.back() != ';')
+    Damaged(in.number(), "expected \"int TextSize = N;\"");
+  const long long size = ParseDecimal(l.substr(kTextSize.size(), l.size() - kTextSize.size() - 1));
+  if (size < 0) Damaged(in.number(), "TextSize is not a decimal number");
+  const std::uint64_t sizeLine = in.number();
+  out.textSize = static_cast<std::uint64_t>(size);
+
+  l = in.Need();
+  if (out.enciphered) {
+    if (l.size() != kCipherCheck.size() + 5 || l.substr(0, kCipherCheck.size()) != kCipherCheck ||
+        l.back() != ';')
+      Damaged(in.number(), "expected \"int CipherChk = 0xHHHH;\"");
+    const int v = ParseHex4(l.substr(kCipherCheck.size(), 4));
+    if (v < 0) Damaged(in.number(), "CipherChk is not four upper-case hexadecimal digits");
+    out.check = static_cast<std::uint16_t>(v);
+  } else if (l != kPlainCheck) {
+    Damaged(in.number(), "expected \"int CipherChk = 0;\"");
+  }
+  const std::uint64_t checkLine = in.number();
+  if (in.Next(l)) Damaged(in.number(), "a line after CipherChk");
+
+  if (out.textSize != body.count)
+    throw Error(Format("line %llu: TextSize is %llu, but the text counts %llu",
+                       static_cast<unsigned long long>(sizeLine),
+                       static_cast<unsigned long long>(out.textSize),
+                       static_cast<unsigned long long>(body.count)));
+  if (out.enciphered && out.check != check)
+    throw Error(Format("line %llu: CipherChk is 0x%04X, but the text deciphered gives 0x%04X: "
+                       "wrong password or damaged file",
+                       static_cast<unsigned long long>(checkLine), out.check, check));
+
+  const std::string& s = body.stream;
+  if (s.empty()) throw Error("the volume holds no text");
+  if (s.back() != kCr) throw Error("the deciphered text does not end with a line end: damaged file");
+  if (s.find(kCtrlZ) != std::string::npos) throw Error("the deciphered text holds a Ctrl-Z byte: damaged file");
+  for (std::size_t start = 0; start < s.size();) {
+    const std::size_t end = s.find(kCr, start);
+    out.lines.emplace_back(s, start, end - start);
+    start = end + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+DecodedVolume DecodeTextDat(const std::string& path, std::string_view password) {
+  OsFile file = OsFile::OpenRead(path);
+  FileLines in([&](char* buf, std::size_t n) { return file.Read(buf, n); });
+  DecodedVolume volume = Decode(in, password);
+  file.Close();
+  return volume;
+}
+
+DecodedVolume DecodeTextDatBytes(std::string_view bytes, std::string_view password) {
+  FileLines in([&](char* buf, std::size_t n) {
+    const std::size_t take = std::min(n, bytes.size());
+    if (take > 0) std::memcpy(buf, bytes.data(), take);
+    bytes.remove_prefix(take);
+    return take;
+  });
+  return Decode(in, password);
+}
+
+}  // namespace pagex
