@@ -1,0 +1,223 @@
+#!/usr/bin/env bash
+# bench.sh BUILD_DIR: benchmark of the text data writer. Prints figures; it is not a test
+# and does not fail on a missed target.
+#
+# In one run, on a 64 MiB mixed Shift-JIS text made by mktext:
+#   (a) pagexg generate --no-build, plain form
+#   (b) the same with --password (enciphered form)
+#   (c) xxd -i on the same text, to a file
+#   (d) the floor: writing as many bytes as (a) and as (b) wrote (their TextDat.c* files)
+#       with dd from /dev/zero into one file
+# each timed over RUNS runs (default 5) after an untimed warm-up run: median, min, max.
+# Then the peak memory (max RSS) of pagexg, plain and enciphered, on the 64 MiB text, on a
+# 1 GiB text, and on a 100 MiB text without a single CR (which pagexg refuses: one line
+# longer than a volume; its exit status 1 is expected).
+#
+# Environment: BENCH_QUICK=1 skips the 1 GiB runs; RUNS=n sets the number of timed runs;
+# PAGEXG and MKTEXT name other programs than BUILD_DIR/pagexg and BUILD_DIR/mktext.
+# Needs xxd (package xxd), /usr/bin/time (package time) and GNU dd.
+set -euo pipefail
+export LC_ALL=C
+
+if [[ $# -ne 1 ]]; then
+  echo "usage: bench/bench.sh BUILD_DIR" >&2
+  exit 2
+fi
+build=$1
+pagexg=${PAGEXG:-$build/pagexg}
+mktext=${MKTEXT:-$build/mktext}
+runs=${RUNS:-5}
+quick=${BENCH_QUICK:-0}
+
+die() { echo "bench.sh: $*" >&2; exit 1; }
+[[ -d $build ]] || die "no build folder $build"
+[[ -x $pagexg ]] || die "no program $pagexg (build it first: make build-native)"
+[[ -x $mktext ]] || die "no program $mktext (build it first: make build-native)"
+command -v xxd >/dev/null || die "xxd is missing (apt-get install xxd)"
+[[ -x /usr/bin/time ]] || die "/usr/bin/time is missing (apt-get install time)"
+command -v dd >/dev/null || die "dd is missing"
+[[ $runs =~ ^[1-9][0-9]*$ ]] || die "RUNS must be a positive number"
+
+# Temporary files live in the build folder, on the same file system as the outputs.
+tmp=$(mktemp -d "$build/bench-tmp.XXXXXX")
+trap 'rm -rf "$tmp"' EXIT
+trap 'exit 130' INT TERM
+
+mib=$((1024 * 1024))
+text64=$tmp/text64.txt
+viewer=$tmp/viewer
+log=$tmp/log
+
+# A fresh viewer folder with a make file template, so each run writes fresh files.
+fresh_viewer() {
+  rm -rf "$viewer" "$tmp/xxd.c" "$tmp/floor"
+  mkdir "$viewer"
+  printf 'TARGET = XXXXX\r\n' > "$viewer/makefile.org"
+}
+
+# Total size in bytes of the text data files in the viewer folder, and their number.
+textdat_bytes() { find "$viewer" -maxdepth 1 -name 'TextDat.c*' -printf '%s\n' | awk '{s += $1} END {print s + 0}'; }
+textdat_files() { find "$viewer" -maxdepth 1 -name 'TextDat.c*' | wc -l; }
+
+# The pagexg command lines, in the array cmd.
+plain_cmd() { cmd=("$pagexg" generate "$1" --title Bench --name BENCH --viewer-dir "$viewer" --no-build); }
+cipher_cmd() { plain_cmd "$1"; cmd+=(--password SECRET); }
+run_plain() { plain_cmd "$1"; "${cmd[@]}"; }
+run_cipher() { cipher_cmd "$1"; "${cmd[@]}"; }
+run_xxd() { xxd -i "$1" > "$tmp/xxd.c"; }
+run_floor() { dd if=/dev/zero of="$tmp/floor" bs=1M count="$1" iflag=count_bytes status=none; }
+
+# run_checked CMD...: runs CMD with output to the log; on failure shows the log and stops.
+run_checked() {
+  if ! "$@" > "$log" 2>&1; then
+    cat "$log" >&2
+    die "failed: $*"
+  fi
+}
+
+# elapsed CMD...: runs CMD (checked) and prints its wall-clock seconds.
+elapsed() {
+  local t0 t1
+  t0=$EPOCHREALTIME
+  run_checked "$@"
+  t1=$EPOCHREALTIME
+  awk -v a="$t0" -v b="$t1" 'BEGIN {printf "%.4f\n", b - a}'
+}
+
+# peak PROGRAM ARGS...: runs it under /usr/bin/time; sets peak_kib, peak_secs and peak_rc.
+peak() {
+  peak_rc=0
+  /usr/bin/time -f '%M %e' -o "$tmp/time" "$@" > "$log" 2>&1 || peak_rc=$?
+  read -r peak_kib peak_secs < <(tail -n 1 "$tmp/time")
+}
+
+# stats "t1 t2 ...": prints "median min max".
+stats() {
+  tr ' ' '\n' <<< "$1" | sed '/^$/d' | sort -g |
+    awk '{v[NR] = $1} END {m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2;
+                           printf "%.3f %.3f %.3f\n", m, v[1], v[NR]}'
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.1f", a / b}'; }
+to_mib() { awk -v k="$1" 'BEGIN {printf "%.1f", k / 1024}'; }
+# met VALUE OP LIMIT: "yes" or "no"
+met() { awk -v v="$1" -v l="$3" -v op="$2" 'BEGIN {
+  ok = (op == ">=") ? v >= l : (op == "<=") ? v <= l : v < l; print ok ? "yes" : "no"}'; }
+
+echo "Generating a 64 MiB mixed text ..." >&2
+"$mktext" $((64 * mib)) > "$text64"
+cat "$text64" > /dev/null  # into the page cache
+
+# Warm-up runs, untimed: they fill the caches, give the output sizes and the peak memory
+# on the 64 MiB text.
+fresh_viewer
+plain_cmd "$text64"; peak "${cmd[@]}"
+[[ $peak_rc -eq 0 ]] || { cat "$log" >&2; die "pagexg (plain) failed with status $peak_rc"; }
+plain_bytes=$(textdat_bytes) plain_files=$(textdat_files) mem_plain64=$peak_kib
+fresh_viewer
+cipher_cmd "$text64"; peak "${cmd[@]}"
+[[ $peak_rc -eq 0 ]] || { cat "$log" >&2; die "pagexg (enciphered) failed with status $peak_rc"; }
+cipher_bytes=$(textdat_bytes) cipher_files=$(textdat_files) mem_cipher64=$peak_kib
+fresh_viewer
+run_checked run_xxd "$text64"
+xxd_bytes=$(stat -c %s "$tmp/xxd.c")
+fresh_viewer
+run_checked run_floor "$plain_bytes"
+run_checked run_floor "$cipher_bytes"
+
+# Timed runs, in rounds, so a slow spell of the machine spreads over all commands.
+t_plain="" t_cipher="" t_xxd="" t_fplain="" t_fcipher=""
+for ((i = 1; i <= runs; i++)); do
+  echo "Timed round $i of $runs ..." >&2
+  fresh_viewer; t_plain+=" $(elapsed run_plain "$text64")"
+  fresh_viewer; t_cipher+=" $(elapsed run_cipher "$text64")"
+  fresh_viewer; t_xxd+=" $(elapsed run_xxd "$text64")"
+  fresh_viewer; t_fplain+=" $(elapsed run_floor "$plain_bytes")"
+  fresh_viewer; t_fcipher+=" $(elapsed run_floor "$cipher_bytes")"
+done
+fresh_viewer
+
+read -r m_plain lo_plain hi_plain <<< "$(stats "$t_plain")"
+read -r m_cipher lo_cipher hi_cipher <<< "$(stats "$t_cipher")"
+read -r m_xxd lo_xxd hi_xxd <<< "$(stats "$t_xxd")"
+read -r m_fplain lo_fplain hi_fplain <<< "$(stats "$t_fplain")"
+read -r m_fcipher lo_fcipher hi_fcipher <<< "$(stats "$t_fcipher")"
+
+# Peak memory on the large texts.
+mem_rows=()
+mem_row() {  # label kib secs status
+  mem_rows+=("$(printf '%-42s %8s %8s %6s   %s' "$1" "$(to_mib "$2")" "$3" "$4" "$(met "$(to_mib "$2")" "<" 16)")")
+}
+mem_row "plain, 64 MiB text" "$mem_plain64" - 0
+mem_row "enciphered, 64 MiB text" "$mem_cipher64" - 0
+
+if [[ $quick == 1 ]]; then
+  echo "BENCH_QUICK=1: the 1 GiB runs are skipped" >&2
+else
+  need_kib=$((8 * 1024 * 1024))
+  avail_kib=$(df -Pk "$tmp" | awk 'NR == 2 {print $4}')
+  if ((avail_kib < need_kib)); then
+    echo "bench.sh: less than 8 GiB free in $tmp: the 1 GiB runs are skipped" >&2
+  else
+    echo "Generating a 1 GiB mixed text ..." >&2
+    rm -f "$text64"
+    text1g=$tmp/text1g.txt
+    "$mktext" $((1024 * mib)) > "$text1g"
+    fresh_viewer
+    echo "pagexg (plain) on 1 GiB ..." >&2
+    plain_cmd "$text1g"; peak "${cmd[@]}"
+    [[ $peak_rc -eq 0 ]] || { cat "$log" >&2; die "pagexg (plain, 1 GiB) failed with status $peak_rc"; }
+    mem_row "plain, 1 GiB text" "$peak_kib" "$peak_secs" "$peak_rc"
+    fresh_viewer
+    echo "pagexg (enciphered) on 1 GiB ..." >&2
+    cipher_cmd "$text1g"; peak "${cmd[@]}"
+    [[ $peak_rc -eq 0 ]] || { cat "$log" >&2; die "pagexg (enciphered, 1 GiB) failed with status $peak_rc"; }
+    mem_row "enciphered, 1 GiB text" "$peak_kib" "$peak_secs" "$peak_rc"
+    fresh_viewer
+    rm -f "$text1g"
+  fi
+fi
+
+echo "Generating a 100 MiB text without CR ..." >&2
+textnocr=$tmp/textnocr.txt
+"$mktext" $((100 * mib)) --mode nocr > "$textnocr"
+cat "$textnocr" > /dev/null
+fresh_viewer
+plain_cmd "$textnocr"; peak "${cmd[@]}"
+nocr_msg=$(head -n 1 "$log")
+# Shown as UTF-8: taken as it is when it is UTF-8, converted from CP932 otherwise.
+if ! iconv -f UTF-8 -t UTF-8 <<< "$nocr_msg" > /dev/null 2>&1; then
+  nocr_msg=$(iconv -f CP932 -t UTF-8 <<< "$nocr_msg" 2>/dev/null || echo "(not readable as UTF-8 or CP932)")
+fi
+mem_row "plain, 100 MiB without CR (refused)" "$peak_kib" "$peak_secs" "$peak_rc"
+fresh_viewer
+cipher_cmd "$textnocr"; peak "${cmd[@]}"
+mem_row "enciphered, 100 MiB without CR (refused)" "$peak_kib" "$peak_secs" "$peak_rc"
+fresh_viewer
+rm -f "$textnocr"
+
+# The table.
+echo
+echo "64 MiB mixed text ($((64 * mib)) bytes), $runs timed runs each after a warm-up run"
+echo
+printf '%-42s %8s %8s %8s   %s\n' "command" "median s" "min s" "max s" "output"
+printf '%-42s %8s %8s %8s   %s\n' "pagexg generate, plain" "$m_plain" "$lo_plain" "$hi_plain" \
+  "$plain_bytes bytes in $plain_files TextDat files"
+printf '%-42s %8s %8s %8s   %s\n' "pagexg generate, enciphered" "$m_cipher" "$lo_cipher" "$hi_cipher" \
+  "$cipher_bytes bytes in $cipher_files TextDat files"
+printf '%-42s %8s %8s %8s   %s\n' "xxd -i" "$m_xxd" "$lo_xxd" "$hi_xxd" "$xxd_bytes bytes"
+printf '%-42s %8s %8s %8s   %s\n' "floor: dd, plain's bytes" "$m_fplain" "$lo_fplain" "$hi_fplain" \
+  "$plain_bytes bytes"
+printf '%-42s %8s %8s %8s   %s\n' "floor: dd, enciphered's bytes" "$m_fcipher" "$lo_fcipher" "$hi_fcipher" \
+  "$cipher_bytes bytes"
+echo
+printf '%-42s %8s %8s   %s\n' "ratio of medians" "value" "target" "met"
+r=$(ratio "$m_xxd" "$m_plain");      printf '%-42s %8s %8s   %s\n' "xxd / plain" "$r" ">= 40" "$(met "$r" ">=" 40)"
+r=$(ratio "$m_xxd" "$m_cipher");     printf '%-42s %8s %8s   %s\n' "xxd / enciphered" "$r" ">= 20" "$(met "$r" ">=" 20)"
+r=$(ratio "$m_plain" "$m_fplain");   printf '%-42s %8s %8s   %s\n' "plain / floor" "$r" "<= 3" "$(met "$r" "<=" 3)"
+r=$(ratio "$m_cipher" "$m_fcipher"); printf '%-42s %8s %8s   %s\n' "enciphered / floor" "$r" "<= 3" "$(met "$r" "<=" 3)"
+echo
+printf '%-42s %8s %8s %6s   %s\n' "peak memory (max RSS) of pagexg" "MiB" "s" "exit" "< 16 MiB"
+printf '%s\n' "${mem_rows[@]}"
+echo
+echo "pagexg on the text without CR said: $nocr_msg"
