@@ -1,0 +1,223 @@
+#include "generate/buildfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "text/errors.h"
+#include "text/temp_files.h"
+
+namespace pagex {
+namespace {
+
+using testing::CrLfLines;
+using testing::FileExists;
+using testing::JoinCrLf;
+using testing::ReadFileBytes;
+using testing::TempFolder;
+using testing::WriteFileBytes;
+
+using Lines = std::vector<std::string>;
+
+#define SO "\x83\x5C"     // "ソ": trail byte '\'
+#define PO "\x83\x7C"     // "ポ": trail byte '|'
+#define TA "\x83\x5E"     // "タ": trail byte '^'
+#define MARKER "\x88\xC8\x89\xBAUser\x8E\x77\x92\xE8"  // "以下User指定"
+
+const Lines kFourLines = {"Pagex.obj : Pagex.c ", "\tlcc $(OPTION) Pagex.c ",
+                          "TextDat.obj : TextDat.c ", "\tlcc $(OPTION) TextDat.c "};
+
+TEST(VolumeNames, TitlesAndAddinNames) {
+  struct Case {
+    std::string title, name;
+    int n, volumes;
+    std::string volumeTitle, volumeName;
+  };
+  const std::string title61(61, 'T');
+  const Case cases[] = {
+      {"Sample", "ABCDEFGH", 1, 2, "Sample 1", "ABCDEFG1"},
+      {"Sample", "ABCDEFGH", 2, 2, "Sample 2", "ABCDEFG2"},
+      {"Sample", "ABC", 2, 2, "Sample 2", "ABC2"},
+      {"Sample", "ABCDEFG", 12, 12, "Sample 12", "ABCDEFG12"},
+      {"Sample", "ABCDEFGH", 10, 10, "Sample 10", "ABCDEFG10"},
+      {"Sample", "ABCDEFGH", 1, 1, "Sample", "ABCDEFGH"},
+      {"  ", " ", 1, 1, "  ", " "},
+      {title61, "A", 2, 2, title61 + " 2", "A2"},
+      // The 7-byte cut falls before a character whose lead byte is the 7th.
+      {"T", "ABCDEF" SO, 3, 3, "T 3", "ABCDEF3"},
+      {"T", "ABCDE" SO "H", 3, 3, "T 3", "ABCDE" SO "3"},
+      {"T", SO SO SO SO, 2, 2, "T 2", SO SO SO "2"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(VolumeTitle(c.title, c.n, c.volumes), c.volumeTitle);
+    EXPECT_EQ(VolumeAddinName(c.name, c.n, c.volumes), c.volumeName);
+  }
+  EXPECT_EQ(VolumeTitle(title61, 2, 2).size(), 63u);
+}
+
+TEST(VolumeNames, AddinFileNameCharacters) {
+  const char* refused[] = {"A B", "A\"B", "A*B", "A?B", "A/B", "A\\B", "A:B", "A<B", "A>B",
+                           "A|B", "A&B", "A^B", "A%B", "A\tB", "\x01", "A\x7F"};
+  for (const char* name : refused) EXPECT_FALSE(IsValidAddinFileName(name)) << name;
+  // Trail bytes that look like \ | ^ belong to their double-byte characters.
+  const char* taken[] = {"ABCDEFGH", "A-B_C.1", SO "ABC", PO TA, "\xB1\xB2"};
+  for (const char* name : taken) EXPECT_TRUE(IsValidAddinFileName(name)) << name;
+}
+
+TEST(BuildFiles, FolderValuesInTheBatchFile) {
+  struct Case {
+    std::string folder, written;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"D:\\addins", "D:\\addins", true},
+      {"D:\\addins\\", "D:\\addins\\", true},
+      {"", "", true},
+      {"D:\\" SO PO TA, "D:\\" SO PO TA, true},  // trail bytes are no specials
+      {"C:\\Program Files\\lsic", "\"C:\\Program Files\\lsic\"", true},
+      {"C:\\Program Files (x86)", "\"C:\\Program Files (x86)\"", true},
+      {"D:\\a&b", "\"D:\\a&b\"", true},
+      {"D:\\a|b", "\"D:\\a|b\"", true},
+      {"D:\\a^b", "\"D:\\a^b\"", true},
+      {"D:\\a<b>", "\"D:\\a<b>\"", true},
+      {"D:\\100%", "\"D:\\100%%\"", true},
+      {"D:\\a,b;c=d!", "\"D:\\a,b;c=d!\"", true},
+      {"D:\\a\"b", "", false},
+      {"D:\\a\tb", "", false},
+      {"D:\\a\rb", "", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsValidBatchFolder(c.folder), c.valid) << c.folder;
+    if (c.valid) {
+      EXPECT_EQ(BatchFolderValue(c.folder), c.written) << c.folder;
+    }
+  }
+}
+
+TEST(BuildFiles, SameFolder) {
+  struct Case {
+    std::string viewer, save;
+    bool same;
+  };
+  const Case cases[] = {
+      {"D:\\viewer", "D:\\viewer", true},
+      {"D:\\viewer", "", true},
+      {"D:\\viewer", "d:\\VIEWER", true},
+      {"D:\\viewer", "D:/viewer", true},
+      {"D:\\viewer", "D:\\viewer\\", true},
+      {"D:\\viewer\\", "D:\\viewer", true},
+      {"D:\\" SO, "D:\\" SO "\\", true},
+      {"D:\\viewer", "D:\\addins", false},
+      {"D:\\viewer", "D:\\viewer2", false},
+      {"D:\\viewer", "E:\\viewer", false},
+      {"D:\\" SO, "D:\\\x83", false},  // the trail byte 5C is no trailing separator
+      {"D:\\\x83\x41", "D:\\\x83\x61", false},  // trail bytes keep their case: "ア" and "ヂ"
+  };
+  for (const Case& c : cases) EXPECT_EQ(SameFolder(c.viewer, c.save), c.same) << c.viewer << " | " << c.save;
+
+  // The same folder on disk: a relative save folder is read from the viewer folder.
+  TempFolder dir;
+  EXPECT_TRUE(SameFolder(dir.path(), "."));
+  std::filesystem::create_directory(dir.File("sub"));
+  EXPECT_FALSE(SameFolder(dir.path(), "sub"));
+  EXPECT_TRUE(SameFolder(dir.File("sub"), JoinPath(dir.path(), "sub")));
+#ifndef _WIN32
+  std::filesystem::create_directory_symlink(dir.File("sub"), dir.File("link"));
+  EXPECT_TRUE(SameFolder(dir.File("sub"), dir.File("link")));
+#endif
+}
+
+TEST(BuildFiles, BatchFileLines) {
+  TempFolder dir;
+  struct Case {
+    const char* name;
+    Folders folders;
+    int volumes;
+    std::size_t lines;
+  };
+  const Case cases[] = {
+      {"same folder, 1 volume", {"L", dir.path(), dir.path()}, 1, 1 + 5},
+      {"same folder, 3 volumes", {"L", dir.path(), dir.path()}, 3, 1 + 5 * 3},
+      {"same folder, empty save folder", {"L", dir.path(), ""}, 2, 1 + 5 * 2},
+      {"two folders, 1 volume", {"L", dir.path(), "D:\\addins"}, 1, 1 + 7},
+      {"two folders, 3 volumes", {"L", dir.path(), "D:\\addins"}, 3, 1 + 7 * 3},
+  };
+  for (const Case& c : cases) {
+    WriteBatchFile(c.folders, "NAME", c.volumes);
+    EXPECT_EQ(CrLfLines(ReadFileBytes(dir.File(kBatchFileName))).size(), c.lines) << c.name;
+  }
+  // One volume in the viewer folder, quoted folders.
+  WriteBatchFile({"C:\\Program Files\\lsic\\bin", dir.path(), dir.path()}, "ONE", 1);
+  EXPECT_EQ(ReadFileBytes(dir.File(kBatchFileName)),
+            JoinCrLf({"path \"C:\\Program Files\\lsic\\bin\"", "copy make1 makefile",
+                      "copy TextDat.c1 TextDat.c", "del TextDat.obj", "del ONE.adi", "make"}));
+  WriteBatchFile({"D:\\lsic\\bin", dir.path(), "E:\\100% add-ins"}, "ABCDEFGH", 2);
+  Lines lines = CrLfLines(ReadFileBytes(dir.File(kBatchFileName)));
+  ASSERT_EQ(lines.size(), 15u);
+  EXPECT_EQ(lines[6], "copy ABCDEFG1.adi \"E:\\100%% add-ins\"");
+  EXPECT_EQ(lines[13], "copy ABCDEFG2.adi \"E:\\100%% add-ins\"");
+}
+
+TEST(BuildFiles, ResponseFile) {
+  TempFolder dir;
+  WriteResponseFile(dir.path(), 7, "Title 7", "NAME7");
+  EXPECT_EQ(ReadFileBytes(dir.File("response.7")), "Title 7\r\nNAME7\r\nadi\r\ny\r\n");
+}
+
+// The volume make file from the template, rule by rule.
+TEST(BuildFiles, VolumeMakeFileRules) {
+  struct Case {
+    const char* name;
+    std::string templ;  // the template's bytes
+    Lines lines;        // the make file's lines before the four appended ones
+  };
+  const Case cases[] = {
+      {"empty template", "", {}},
+      {"marker first", MARKER "\r\nTARGET = x\r\n", {}},
+      {"marker inside a line", "A = 1\r\n# " MARKER " here\r\nB = 2\r\n", {"A = 1"}},
+      {"no marker: all lines through the rules", "A = 1\r\n\r\nTARGET = X\r\nOBJS = a.obj\r\nZ",
+       {"A = 1", "", "TARGET\t= NAME3", "OBJS\t= Pagex.obj TextDat.obj", "Z"}},
+      {"TARGETS is replaced, Target is not", "TARGETS = x\r\nTarget = x\r\n",
+       {"TARGET\t= NAME3", "Target = x"}},
+      {"two TARGET lines", "TARGET = a\r\nTARGET = b\r\n", {"TARGET\t= NAME3", "TARGET\t= NAME3"}},
+      {"OBJ and objs are not OBJS", "OBJ = x\r\nobjs = y\r\n OBJS = z\r\n",
+       {"OBJ = x", "objs = y", " OBJS = z"}},
+      {"TARGET with the add-in maker: no redirection", "TARGET = tools\\mkuadin\r\n",
+       {"TARGET\t= NAME3"}},
+      {"add-in maker line", "\ttools\\mkuadin $(TARGET)\r\nnext\r\n",
+       {"\ttools\\mkuadin $(TARGET) < response.3", "next"}},
+      {"add-in maker and marker: redirected, reading goes on",
+       "\ttools\\mkuadin x " MARKER "\r\nafter\r\n" MARKER "\r\ngone\r\n",
+       {"\ttools\\mkuadin x " MARKER " < response.3", "after"}},
+      {"letter case counts", "tools\\MKUADIN\r\n\x88\xC8\x89\xBAuser\x8E\x77\x92\xE8\r\n",
+       {"tools\\MKUADIN", "\x88\xC8\x89\xBAuser\x8E\x77\x92\xE8"}},
+      {"Ctrl-Z ends the template", "A\r\n\x1A" "TARGET = x\r\n", {"A"}},
+      {"line feeds alone make one line", "A\nTARGET = x\n", {"A\nTARGET = x\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder dir;
+    WriteFileBytes(dir.File("makefile.org"), c.templ);
+    WriteVolumeMakeFile(dir.path(), 3, "NAME3");
+    Lines want = c.lines;
+    want.insert(want.end(), kFourLines.begin(), kFourLines.end());
+    EXPECT_EQ(ReadFileBytes(dir.File("make3")), JoinCrLf(want));
+  }
+}
+
+TEST(BuildFiles, MissingTemplate) {
+  TempFolder dir;
+  try {
+    WriteVolumeMakeFile(dir.path(), 1, "NAME1");
+    FAIL() << "no error";
+  } catch (const IoError& e) {
+    EXPECT_EQ(e.code(), 2);
+    EXPECT_EQ(std::string(e.what()), std::string(IoError(2).what()));
+  }
+  EXPECT_FALSE(FileExists(dir.File("make1")));
+}
+
+}  // namespace
+}  // namespace pagex
