@@ -12,58 +12,6 @@ namespace pagex {
 
 namespace {
 
-// How the plain form treats each byte value.
-enum PlainClass : unsigned char { kPlain, kQuote, kBackslash, kLineFeed, kNul, kLead };
-
-constexpr std::array<unsigned char, 256> MakePlainClasses() {
-  std::array<unsigned char, 256> t{};
-  for (int c = 0; c < 256; ++c) t[c] = IsLeadByte(static_cast<unsigned char>(c)) ? kLead : kPlain;
-  t['"'] = kQuote;
-  t['\\'] = kBackslash;
-  t['\n'] = kLineFeed;
-  t[0] = kNul;
-  return t;
-}
-constexpr std::array<unsigned char, 256> kPlainClass = MakePlainClasses();
-
-constexpr std::array<bool, 256> MakeTrailBytes() {
-  std::array<bool, 256> t{};
-  for (int c = 0; c < 256; ++c) t[c] = IsTrailByte(static_cast<unsigned char>(c));
-  return t;
-}
-constexpr std::array<bool, 256> kTrail = MakeTrailBytes();
-
-// True when none of the eight bytes at p needs a look of its own: none above
-// 0x7F, no NUL, line feed, double quote or backslash. Runs of plain ASCII text
-// go eight bytes a step.
-inline bool PlainWord(const unsigned char* p) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
-  std::uint64_t w;
-  std::memcpy(&w, p, 8);
-  auto hasZero = [](std::uint64_t x) { return (x - kOnes) & ~x & kHighs; };
-  return ((w & kHighs) | hasZero(w) | hasZero(w ^ (kOnes * '\n')) | hasZero(w ^ (kOnes * '"')) |
-          hasZero(w ^ (kOnes * '\\'))) == 0;
-}
-
-// Longest literal line: tab, quote, 80 bytes escaped as \ooo and a double-byte
-// character, quote, CR LF.
-constexpr std::size_t kMaxLiteralLine = 2 + 4 * kLiteralBytes + 2 + 3;
-
-// The escape of the byte at p[i], a byte for which EscapedAt is true.
-char* PutEscape(char* out, unsigned char c) {
-  *out++ = '\\';
-  switch (kPlainClass[c]) {
-    case kQuote:
-    case kBackslash: *out++ = static_cast<char>(c); break;
-    case kLineFeed: *out++ = 'n'; break;
-    default:  // NUL, or a lead byte without its trail byte: three octal digits
-      *out++ = static_cast<char>('0' + (c >> 6));
-      *out++ = static_cast<char>('0' + ((c >> 3) & 7));
-      *out++ = static_cast<char>('0' + (c & 7));
-  }
-  return out;
-}
-
 // "%3d," for every byte value.
 constexpr std::array<std::array<char, 4>, 256> MakeValueTexts() {
   std::array<std::array<char, 4>, 256> t{};
@@ -80,77 +28,7 @@ constexpr std::array<std::array<char, 4>, 256> kValueText = MakeValueTexts();
 constexpr unsigned kRowValues = 20;
 constexpr std::size_t kRowLine = 2 + 4 * kRowValues + 2;
 
-void WriteTrailer(TextWriter& out, std::uint64_t count, std::string_view checkLine) {
-  out.WriteLine("};");
-  out.WriteLine(Format("int TextSize = %llu;", static_cast<unsigned long long>(count)));
-  out.WriteLine(checkLine);
-}
-
 }  // namespace
-
-std::uint64_t PlainEscapes(std::string_view line) {
-  const auto* p = reinterpret_cast<const unsigned char*>(line.data());
-  std::size_t n = line.size();
-  std::uint64_t escapes = 0;
-  for (std::size_t i = 0; i < n;) {
-    unsigned char k = kPlainClass[p[i]];
-    if (k == kPlain) {
-      i += p[i] < 0x80 && i + 8 <= n && PlainWord(p + i) ? 8 : 1;
-    } else if (k == kLead && i + 1 < n && kTrail[p[i + 1]]) {
-      i += 2;
-    } else {
-      ++escapes;
-      ++i;
-    }
-  }
-  return escapes;
-}
-
-void WritePlainHeader(TextWriter& out) {
-  out.WriteLine("char far Password = 0;");
-  out.WriteLine("char far TextDat[] = {");
-}
-
-std::uint64_t WritePlainLine(TextWriter& out, std::string_view line) {
-  const auto* p = reinterpret_cast<const unsigned char*>(line.data());
-  const std::size_t n = line.size();
-  std::uint64_t escapes = 0;
-  std::size_t i = 0;
-  while (i < n) {
-    char* o = out.Reserve(kMaxLiteralLine);
-    *o++ = '\t';
-    *o++ = '"';
-    const std::size_t stop = std::min(i + kLiteralBytes, n);
-    std::size_t run = i;  // bytes from here to i go out unchanged
-    while (i < stop) {
-      unsigned char k = kPlainClass[p[i]];
-      if (k == kPlain) {
-        i += p[i] < 0x80 && i + 8 <= stop && PlainWord(p + i) ? 8 : 1;
-        continue;
-      }
-      if (k == kLead && i + 1 < n && kTrail[p[i + 1]]) {
-        i += 2;  // a double-byte character, never split, never escaped
-        continue;
-      }
-      std::memcpy(o, p + run, i - run);
-      o = PutEscape(o + (i - run), p[i]);
-      ++escapes;
-      run = ++i;
-    }
-    std::memcpy(o, p + run, i - run);
-    o += i - run;
-    *o++ = '"';
-    *o++ = '\r';
-    *o++ = '\n';
-    out.Commit(o);
-  }
-  out.Write("\t\"\\xd\"\r\n");
-  return n + escapes + 1;
-}
-
-void WritePlainTrailer(TextWriter& out, std::uint64_t count) {
-  WriteTrailer(out, count, "int CipherChk = 0;");
-}
 
 CheckStep CheckStepOf(std::string_view bytes) {
   // Composed from the last byte backwards: once the product of the later bytes
@@ -222,7 +100,9 @@ void CipherVolume::Finish() {
     out_.Commit(row_);
     column_ = 0;
   }
-  WriteTrailer(out_, count_, Format("int CipherChk = 0x%04X;", static_cast<unsigned>(check_)));
+  out_.WriteLine("};");
+  out_.WriteLine(TextSizeLine(count_));
+  out_.WriteLine(Format("int CipherChk = 0x%04X;", static_cast<unsigned>(check_)));
 }
 
 bool VolumeLines::Take() {
@@ -271,6 +151,10 @@ int PlanVolumes(TextReader& in, const std::function<void(const VolumePlan&)>& ea
     if (each) each(plan);
   }
   return volumes;
+}
+
+std::string TextSizeLine(std::uint64_t count) {
+  return Format("int TextSize = %llu;", static_cast<unsigned long long>(count));
 }
 
 std::string TextDatName(int n) { return "TextDat.c" + std::to_string(n); }

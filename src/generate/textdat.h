@@ -53,6 +53,9 @@ void WritePlainHeader(TextWriter& out);
 std::uint64_t WritePlainLine(TextWriter& out, std::string_view line);
 void WritePlainTrailer(TextWriter& out, std::uint64_t count);
 
+// "int TextSize = N;", the trailer's count line of both forms.
+std::string TextSizeLine(std::uint64_t count);
+
 // The check value's step over a run of bytes, as the map x -> m * x + c.
 struct CheckStep {
   std::uint16_t m = 1;

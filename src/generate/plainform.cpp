@@ -1,0 +1,238 @@
+// The plain form of a text data file: each line as C string literals of 80
+// bytes of the line (81 when a double-byte character begins at the 80th),
+// then the line-end literal "\xd".
+//
+// A line is first classified 64 bytes at a time into bit masks (a bit per
+// byte): where an escape goes, and where a valid trail byte follows a lead
+// byte that begins a character. The literals are then copied out in runs
+// between escapes. Which bytes are trail bytes follows from the runs of
+// lead-range bytes: after any other byte a character begins, and within a run
+// that begins a character, lead and trail alternate.
+
+#include <bit>
+#include <cstring>
+#include <vector>
+
+#include "generate/textdat.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace pagex {
+
+namespace {
+
+constexpr std::uint64_t kEvenBits = 0x5555555555555555u;
+constexpr std::uint64_t kOddBits = ~kEvenBits;
+
+// The byte classes of one block of 64 bytes, a bit per byte.
+struct BlockClasses {
+  std::uint64_t lead = 0;       // 0x81-0x9F, 0xE0-0xFC
+  std::uint64_t trailOk = 0;    // 0x40-0x7E, 0x80-0xFC: may follow a lead byte
+  std::uint64_t escaped = 0;    // double quote, line feed, NUL: always escaped
+  std::uint64_t backslash = 0;  // escaped unless it is a trail byte
+};
+
+#if defined(__SSE2__)
+
+inline __m128i InRange(__m128i v, unsigned char lo, unsigned char hi) {
+  __m128i d = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(lo)));
+  return _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(static_cast<char>(hi - lo))), d);
+}
+
+inline std::uint64_t Bits(__m128i m, int k) {
+  return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m))) << (16 * k);
+}
+
+BlockClasses Classify(const unsigned char* p, bool afterLead) {
+  BlockClasses c;
+  bool leadBefore = afterLead;  // a lead byte may stand right before these 16 bytes
+  for (int k = 0; k < 4; ++k) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    // Lead and trail bytes matter only where a byte above 0x7F is, or where
+    // the first byte may complete a character begun before it.
+    const bool high = _mm_movemask_epi8(v) != 0;
+    if (high || leadBefore) {
+      c.lead |= Bits(_mm_or_si128(InRange(v, 0x81, 0x9F), InRange(v, 0xE0, 0xFC)), k);
+      c.trailOk |= Bits(_mm_or_si128(InRange(v, 0x40, 0x7E), InRange(v, 0x80, 0xFC)), k);
+    }
+    leadBefore = high;
+    __m128i q = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
+                             _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
+                                          _mm_cmpeq_epi8(v, _mm_setzero_si128())));
+    c.escaped |= Bits(q, k);
+    c.backslash |= Bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\')), k);
+  }
+  return c;
+}
+
+#else
+
+constexpr std::array<unsigned char, 256> MakeClassBits() {
+  std::array<unsigned char, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    auto b = static_cast<unsigned char>(c);
+    t[c] = static_cast<unsigned char>((IsLeadByte(b) ? 1 : 0) | (IsTrailByte(b) ? 2 : 0) |
+                                      (c == '"' || c == '\n' || c == 0 ? 4 : 0) |
+                                      (c == '\\' ? 8 : 0));
+  }
+  return t;
+}
+constexpr std::array<unsigned char, 256> kClassBits = MakeClassBits();
+
+BlockClasses Classify(const unsigned char* p, bool) {
+  BlockClasses c;
+  for (int k = 0; k < 64; ++k) {
+    std::uint64_t bit = std::uint64_t{1} << k;
+    unsigned t = kClassBits[p[k]];
+    if (t & 1) c.lead |= bit;
+    if (t & 2) c.trailOk |= bit;
+    if (t & 4) c.escaped |= bit;
+    if (t & 8) c.backslash |= bit;
+  }
+  return c;
+}
+
+#endif
+
+// The masks of one line: where escapes go, and where a trail byte completes a
+// double-byte character.
+struct LineMasks {
+  std::vector<std::uint64_t> escape, trail;
+  std::uint64_t escapes = 0;
+
+  void Compute(const unsigned char* p, std::size_t n) {
+    const std::size_t words = n / 64 + 1;
+    escape.assign(words, 0);
+    trail.assign(words, 0);
+    escapes = 0;
+    bool afterLead = false;  // the block's first byte follows a lead that begins a character
+    for (std::size_t w = 0; w < words; ++w) {
+      const std::size_t at = w * 64;
+      BlockClasses c;
+      if (at + 64 <= n) {
+        c = Classify(p + at, afterLead);
+      } else {
+        // The last block, padded with NUL, which is no trail byte: a lead
+        // byte at the end of the line stands alone.
+        unsigned char tail[64] = {};
+        std::memcpy(tail, p + at, n - at);
+        c = Classify(tail, afterLead);
+      }
+      const std::uint64_t first = afterLead ? 1 : 0;
+      // A lead-range byte that completes the character before it starts no run.
+      const std::uint64_t lead = c.lead & ~(first & c.trailOk);
+      const std::uint64_t starts = lead & ~(lead << 1);
+      const std::uint64_t evenRuns = (lead + (starts & kEvenBits)) ^ lead;
+      const std::uint64_t oddRuns = (lead + (starts & kOddBits)) ^ lead;
+      // Positions that follow a lead byte beginning a character.
+      const std::uint64_t after = (evenRuns & kOddBits) | (oddRuns & kEvenBits) | first;
+      const std::uint64_t completes = after & c.trailOk;
+      std::uint64_t lone = (after & ~c.trailOk) >> 1;
+      if (first && !(c.trailOk & 1)) {  // the previous block's last byte stands alone
+        escape[w - 1] |= std::uint64_t{1} << 63;
+        ++escapes;
+      }
+      afterLead = (lead >> 63) & ~(after >> 63) & 1;
+      std::uint64_t esc = c.escaped | (c.backslash & ~completes) | lone;
+      std::uint64_t t = completes;
+      if (at + 64 > n) {  // nothing past the line's end
+        const std::uint64_t keep = (std::uint64_t{1} << (n - at)) - 1;
+        esc &= keep;
+        t &= keep;
+      }
+      escape[w] = esc;
+      trail[w] = t;
+      for (; esc; esc &= esc - 1) ++escapes;  // escapes are few
+    }
+  }
+
+  bool Trail(std::size_t i) const { return (trail[i >> 6] >> (i & 63)) & 1; }
+
+  // The first escape at or after i and before end; end when there is none.
+  std::size_t NextEscape(std::size_t i, std::size_t end) const {
+    while (i < end) {
+      std::uint64_t bits = escape[i >> 6] >> (i & 63);
+      if (bits) {
+        std::size_t at = i + static_cast<std::size_t>(std::countr_zero(bits));
+        return at < end ? at : end;
+      }
+      i = (i | 63) + 1;
+    }
+    return end;
+  }
+};
+
+LineMasks& Masks() {
+  thread_local LineMasks masks;
+  return masks;
+}
+
+// Longest literal line: tab, quote, 80 bytes escaped as \ooo, a double-byte
+// character, quote, CR LF.
+constexpr std::size_t kMaxLiteralLine = 2 + 4 * kLiteralBytes + 2 + 3;
+
+char* PutEscape(char* out, unsigned char c) {
+  *out++ = '\\';
+  if (c == '"' || c == '\\') {
+    *out++ = static_cast<char>(c);
+  } else if (c == '\n') {
+    *out++ = 'n';
+  } else {  // NUL, or a lead byte without its trail byte: three octal digits
+    *out++ = static_cast<char>('0' + (c >> 6));
+    *out++ = static_cast<char>('0' + ((c >> 3) & 7));
+    *out++ = static_cast<char>('0' + (c & 7));
+  }
+  return out;
+}
+
+}  // namespace
+
+std::uint64_t PlainEscapes(std::string_view line) {
+  LineMasks& m = Masks();
+  m.Compute(reinterpret_cast<const unsigned char*>(line.data()), line.size());
+  return m.escapes;
+}
+
+void WritePlainHeader(TextWriter& out) {
+  out.WriteLine("char far Password = 0;");
+  out.WriteLine("char far TextDat[] = {");
+}
+
+std::uint64_t WritePlainLine(TextWriter& out, std::string_view line) {
+  const auto* p = reinterpret_cast<const unsigned char*>(line.data());
+  const std::size_t n = line.size();
+  LineMasks& m = Masks();
+  m.Compute(p, n);
+  for (std::size_t i = 0; i < n;) {
+    std::size_t end = i + kLiteralBytes;
+    if (end >= n) end = n;
+    else if (m.Trail(end)) ++end;  // a double-byte character begins at the 80th byte
+    char* o = out.Reserve(kMaxLiteralLine);
+    *o++ = '\t';
+    *o++ = '"';
+    for (;;) {
+      std::size_t x = m.NextEscape(i, end);
+      std::memcpy(o, p + i, x - i);
+      o += x - i;
+      i = x;
+      if (i == end) break;
+      o = PutEscape(o, p[i++]);
+    }
+    *o++ = '"';
+    *o++ = '\r';
+    *o++ = '\n';
+    out.Commit(o);
+  }
+  out.Write("\t\"\\xd\"\r\n");
+  return n + m.escapes + 1;
+}
+
+void WritePlainTrailer(TextWriter& out, std::uint64_t count) {
+  out.WriteLine("};");
+  out.WriteLine(TextSizeLine(count));
+  out.WriteLine("int CipherChk = 0;");
+}
+
+}  // namespace pagex
