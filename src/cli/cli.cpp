@@ -1,0 +1,374 @@
+#include "cli/cli.h"
+
+#include <algorithm>
+#include <exception>
+#include <map>
+#include <stdexcept>
+
+#include "generate/buildstart.h"
+#include "generate/create.h"
+#include "generate/textdat.h"
+#include "generate/textdat_decode.h"
+#include "text/errors.h"
+#include "text/osfile.h"
+#include "text/textfile.h"
+#include "version.h"
+
+namespace pagex {
+
+namespace {
+
+constexpr char kUsage[] =
+    "usage:\n"
+    "  pagexg generate INPUT --title TITLE --name NAME [--password PASSWORD]\n"
+    "                  --viewer-dir DIR [--lsic-bin DIR] [--save-dir DIR] [--no-build]\n"
+    "  pagexg plan INPUT\n"
+    "  pagexg decode FILE [--password PASSWORD]\n"
+    "  pagexg verify INPUT --viewer-dir DIR [--password PASSWORD]\n"
+    "  pagexg --help | --version\n"
+    "\n"
+    "commands:\n"
+    "  generate  cut INPUT (Shift-JIS text) into volumes and write, into the viewer\n"
+    "            folder, TextDat.cN, makeN and response.N for each volume and\n"
+    "            AdiGen.bat; then start AdiGen.bat there, unless --no-build\n"
+    "  plan      list the volumes INPUT gives in the plain form; writes nothing\n"
+    "  decode    write the text of one text data file to standard output\n"
+    "  verify    check that TextDat.c1, TextDat.c2, ... of the viewer folder give\n"
+    "            back INPUT exactly, cut where the fit rule cuts it\n"
+    "\n"
+    "options:\n"
+    "  --title TITLE        add-in title, at most 61 bytes\n"
+    "  --name NAME          add-in file name without extension, at most 8 bytes\n"
+    "  --password PASSWORD  encipher the text: up to 26 letters A-Z and digits\n"
+    "                       (a-z are read as A-Z); empty gives the plain form\n"
+    "  --viewer-dir DIR     viewer source folder: holds makefile.org and the\n"
+    "                       viewer's source, receives every generated file\n"
+    "  --lsic-bin DIR       LSI-C bin folder, for the batch file's path line\n"
+    "  --save-dir DIR       folder the finished add-ins are copied to\n"
+    "  --no-build           write the files, do not start AdiGen.bat\n"
+    "\n"
+    "exit status: 0 success, 1 failure, 2 usage error\n";
+
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The arguments of one command: its operands and its options' values.
+struct Parsed {
+  std::vector<std::string> operands;
+  std::map<std::string, std::string> options;  // "--title" -> value; flags -> ""
+
+  bool Has(const std::string& name) const { return options.count(name) != 0; }
+  std::string Get(const std::string& name) const {
+    auto it = options.find(name);
+    return it == options.end() ? std::string() : it->second;
+  }
+};
+
+struct OptionSpec {
+  const char* name;
+  bool takesValue;
+};
+
+// Parses args[1..] for the command args[0]. Options come in any order, as
+// "--opt value" or "--opt=value"; "--" ends the options.
+Parsed Parse(const std::vector<std::string>& args, std::initializer_list<OptionSpec> known,
+             std::initializer_list<const char*> operandNames,
+             std::initializer_list<const char*> required = {}) {
+  Parsed p;
+  const std::string& command = args[0];
+  bool optionsEnded = false;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (optionsEnded || a.size() < 2 || a[0] != '-') {
+      p.operands.push_back(a);
+      continue;
+    }
+    if (a == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    const std::size_t eq = a.find('=');
+    const std::string name = a.substr(0, eq);
+    const OptionSpec* spec = nullptr;
+    for (const OptionSpec& k : known)
+      if (name == k.name) spec = &k;
+    if (!spec) throw UsageError(Format("%s: unknown option %s", command.c_str(), name.c_str()));
+    if (p.Has(name)) throw UsageError(Format("%s: %s given twice", command.c_str(), name.c_str()));
+    std::string value;
+    if (!spec->takesValue) {
+      if (eq != std::string::npos)
+        throw UsageError(Format("%s: %s takes no value", command.c_str(), name.c_str()));
+    } else if (eq != std::string::npos) {
+      value = a.substr(eq + 1);
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    } else {
+      throw UsageError(Format("%s: %s needs a value", command.c_str(), name.c_str()));
+    }
+    p.options[name] = value;
+  }
+  if (p.operands.size() < operandNames.size())
+    throw UsageError(Format("%s: missing %s", command.c_str(), operandNames.begin()[p.operands.size()]));
+  if (p.operands.size() > operandNames.size())
+    throw UsageError(Format("%s: unexpected argument %s", command.c_str(),
+                            p.operands[operandNames.size()].c_str()));
+  for (const char* r : required)
+    if (!p.Has(r)) throw UsageError(Format("%s: missing %s", command.c_str(), r));
+  return p;
+}
+
+std::string PasswordOf(const Parsed& p) {
+  std::string password;
+  if (!NormalizePassword(p.Get("--password"), password))
+    throw UsageError(Format("--password: up to %u letters A-Z and digits 0-9",
+                            static_cast<unsigned>(kMaxPasswordChars)));
+  return password;
+}
+
+std::string ViewerDirOf(const Parsed& p) {
+  std::string dir = p.Get("--viewer-dir");
+  if (dir.empty()) throw UsageError("--viewer-dir: empty; name the viewer source folder");
+  return dir;
+}
+
+// "\rvolume N/M" on a terminal, once the run has taken more than half a second.
+class Progress {
+ public:
+  explicit Progress(Console& console) : console_(console), start_(console.Seconds()) {}
+  ~Progress() { Clear(); }
+
+  void Update(int volume, int total) {
+    if (!console_.MessagesToTerminal() || console_.Seconds() - start_ < 0.5) return;
+    std::string text = total > 0 ? Format("\rvolume %d/%d", volume, total) : Format("\rvolume %d", volume);
+    width_ = std::max(width_, text.size());
+    console_.Message(text);
+  }
+  void Clear() {
+    if (width_ == 0) return;
+    console_.Message("\r" + std::string(width_, ' ') + "\r");
+    width_ = 0;
+  }
+
+ private:
+  Console& console_;
+  double start_;
+  std::size_t width_ = 0;  // of the line shown, 0 when none is
+};
+
+// The console's side of the create command: the inputs from the arguments,
+// input errors as messages, the build started unless --no-build.
+class ConsoleCreateHost : public CreateHost {
+ public:
+  ConsoleCreateHost(Console& console, const Parsed& p, std::string password)
+      : console_(console),
+        progress_(console),
+        source_(p.operands[0]),
+        title_(p.Get("--title")),
+        name_(p.Get("--name")),
+        password_(std::move(password)),
+        build_(!p.Has("--no-build")) {}
+
+  std::string SourceFile() override { return source_; }
+  std::string AddinTitle() override { return title_; }
+  std::string AddinFileName() override { return name_; }
+  std::string VolumePassword() override { return password_; }
+  void InputError(const std::string& message) override { console_.Message("pagexg: " + message + "\n"); }
+  void VolumeWritten(int volume) override { progress_.Update(volume, 0); }
+  void RunEnded() override { progress_.Clear(); }
+  void StartBuild(const std::string& batch, const std::string& folder) override {
+    if (build_) started_ = StartBatch(batch, folder, why_);
+  }
+
+  bool build() const { return build_; }
+  bool started() const { return started_; }
+  const std::string& why() const { return why_; }
+
+ private:
+  Console& console_;
+  Progress progress_;
+  std::string source_, title_, name_, password_;
+  bool build_;
+  bool started_ = false;
+  std::string why_;
+};
+
+int Generate(const std::vector<std::string>& args, Console& console) {
+  const Parsed p = Parse(args,
+                         {{"--title", true}, {"--name", true}, {"--password", true},
+                          {"--viewer-dir", true}, {"--lsic-bin", true}, {"--save-dir", true},
+                          {"--no-build", false}},
+                         {"INPUT"}, {"--title", "--name", "--viewer-dir"});
+  // The window's edits take no more than this.
+  if (p.Get("--title").size() > kMaxTitleBytes)
+    throw UsageError(Format("--title: at most %u bytes", static_cast<unsigned>(kMaxTitleBytes)));
+  if (p.Get("--name").size() > kMaxNameBytes)
+    throw UsageError(Format("--name: at most %u bytes", static_cast<unsigned>(kMaxNameBytes)));
+  Folders folders{p.Get("--lsic-bin"), ViewerDirOf(p), p.Get("--save-dir")};
+
+  ConsoleCreateHost host(console, p, PasswordOf(p));
+  int volumes = 0;
+  switch (RunCreate(host, folders, &volumes)) {
+    case CreateResult::kInputError:
+      return kExitUsage;
+    case CreateResult::kNoVolumes:
+      console.Message("pagexg: the input holds no text; nothing written\n");
+      return kExitOk;
+    case CreateResult::kStarted:
+      break;
+  }
+  const std::string summary = Format("pagexg: %d volume%s written to %s", volumes, volumes == 1 ? "" : "s",
+                                     folders.pagexSrc.c_str());
+  if (!host.build()) {
+    console.Message(summary + "; build not started (--no-build)\n");
+    return kExitOk;
+  }
+  if (!host.started()) {
+    console.Message(summary + "\npagexg: cannot start the build: " + host.why() +
+                    "; the files are left in place\n");
+    return kExitFailure;
+  }
+  console.Message(summary + "; build started: " + kBatchFileName + "\n");
+  return kExitOk;
+}
+
+int Plan(const std::vector<std::string>& args, Console& console) {
+  const Parsed p = Parse(args, {}, {"INPUT"});
+  TextReader in(p.operands[0]);
+  console.Output("volume  first line   last line       bytes   TextSize\n");
+  PlanVolumes(in, [&](const VolumePlan& v) {
+    console.Output(Format("%6d %11llu %11llu %11llu %10llu\n", v.number,
+                          static_cast<unsigned long long>(v.firstLine),
+                          static_cast<unsigned long long>(v.lastLine),
+                          static_cast<unsigned long long>(v.bytes),
+                          static_cast<unsigned long long>(v.textSize)));
+  });
+  return kExitOk;
+}
+
+// Decodes one text data file; its errors name the file.
+DecodedVolume DecodeFile(const std::string& path, const std::string& password) {
+  try {
+    return DecodeTextDat(path, password);
+  } catch (const std::exception& e) {
+    throw Error(path + ": " + e.what());
+  }
+}
+
+int Decode(const std::vector<std::string>& args, Console& console) {
+  const Parsed p = Parse(args, {{"--password", true}}, {"FILE"});
+  const DecodedVolume volume = DecodeFile(p.operands[0], PasswordOf(p));
+  std::string text;
+  for (const std::string& line : volume.lines) {
+    text += line;
+    text += "\r\n";
+  }
+  console.Output(text);
+  return kExitOk;
+}
+
+int Verify(const std::vector<std::string>& args, Console& console) {
+  const Parsed p = Parse(args, {{"--viewer-dir", true}, {"--password", true}}, {"INPUT"}, {"--viewer-dir"});
+  const std::string folder = ViewerDirOf(p);
+  const std::string password = PasswordOf(p);
+
+  TextReader in(p.operands[0]);
+  VolumeLines lines(in);  // the input cut by the writer's own rules
+  Progress progress(console);
+  int volumes = 0;
+  std::uint64_t total = 0;
+  bool plain = false, enciphered = false;
+  auto differs = [&](const std::string& what) {
+    progress.Clear();
+    console.Message("pagexg: not verified: " + what + "\n");
+    return kExitFailure;
+  };
+
+  while (lines.HasLine()) {
+    lines.BeginVolume();
+    const int number = ++volumes;
+    const std::string path = JoinPath(folder, TextDatName(number));
+    const DecodedVolume volume = DecodeFile(path, password);
+    (volume.enciphered ? enciphered : plain) = true;
+
+    std::uint64_t count = 0;  // the volume's count, in its own form
+    std::string_view line;
+    for (std::size_t i = 0; i < volume.lines.size(); ++i) {
+      if (!lines.Next(count, line)) {
+        if (!lines.HasLine())
+          return differs(Format("%s holds %llu lines more than the input has", path.c_str(),
+                                static_cast<unsigned long long>(volume.lines.size() - i)));
+        return differs(Format("%s holds more lines than fit: line %llu of the input begins the next volume",
+                              path.c_str(), static_cast<unsigned long long>(lines.lineNumber() + 1)));
+      }
+      if (line != volume.lines[i])
+        return differs(Format("%s: its line %llu is not line %llu of the input", path.c_str(),
+                              static_cast<unsigned long long>(i + 1),
+                              static_cast<unsigned long long>(lines.lineNumber())));
+      count += volume.enciphered ? line.size() + 1 : PlainCount(line);
+    }
+    if (lines.Next(count, line))
+      return differs(Format("%s ends before line %llu of the input, which fits into it", path.c_str(),
+                            static_cast<unsigned long long>(lines.lineNumber())));
+    total += volume.lines.size();
+    progress.Update(number, 0);
+  }
+  progress.Clear();
+  const char* form = plain && enciphered ? " (plain and enciphered)" : enciphered ? " (enciphered)" : plain ? " (plain)" : "";
+  console.Output(Format("verified: %d volume%s, %llu line%s%s\n", volumes, volumes == 1 ? "" : "s",
+                        static_cast<unsigned long long>(total), total == 1 ? "" : "s", form));
+  return kExitOk;
+}
+
+int Run(const std::vector<std::string>& args, Console& console) {
+  if (args.empty()) throw UsageError("no command given");
+  // "pagexg --help" or "pagexg COMMAND --help".
+  for (std::size_t i = 0; i < args.size() && i < 2; ++i) {
+    if (args[i] == "--help" || args[i] == "-h") {
+      console.Output(kUsage);
+      return kExitOk;
+    }
+  }
+  const std::string& command = args[0];
+  if (command == "--version") {
+    if (args.size() > 1) throw UsageError("--version takes no argument");
+    console.Output("pagexg " PAGEX_VERSION "\n");
+    return kExitOk;
+  }
+  if (command == "generate") return Generate(args, console);
+  if (command == "plan") return Plan(args, console);
+  if (command == "decode") return Decode(args, console);
+  if (command == "verify") return Verify(args, console);
+  throw UsageError("unknown command " + command);
+}
+
+}  // namespace
+
+bool NormalizePassword(std::string_view in, std::string& out) {
+  out.clear();
+  if (in.size() > kMaxPasswordChars) return false;
+  for (char c : in) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    out += c;
+  }
+  return true;
+}
+
+int RunCli(const std::vector<std::string>& args, Console& console) {
+  try {
+    return Run(args, console);
+  } catch (const UsageError& e) {
+    console.Message(std::string("pagexg: ") + e.what() + "\nRun 'pagexg --help' for usage.\n");
+    return kExitUsage;
+  } catch (const std::exception& e) {
+    try {
+      console.Message(std::string("pagexg: ") + e.what() + "\n");
+    } catch (...) {
+    }
+    return kExitFailure;
+  }
+}
+
+}  // namespace pagex

@@ -1,0 +1,41 @@
+// pagexg, the command-line tool: the console host of the create command, and
+// plan, decode and verify. Portable; main_posix.cpp and main_win.cpp turn the
+// platform's arguments into CP932 text and provide the console.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pagex {
+
+// What the tool needs of its console. The tests give a fake one.
+class Console {
+ public:
+  virtual ~Console() = default;
+  // Writes a message (CP932 text) to standard error, converted for it there.
+  virtual void Message(std::string_view text) = 0;
+  // Writes bytes to standard output unchanged; raises IoError on failure.
+  virtual void Output(std::string_view bytes) = 0;
+  // Whether standard error is a terminal: only then is progress shown.
+  virtual bool MessagesToTerminal() = 0;
+  // Seconds on a steady clock.
+  virtual double Seconds() = 0;
+};
+
+enum ExitCode : int { kExitOk = 0, kExitFailure = 1, kExitUsage = 2 };
+
+// Runs the tool on its arguments (CP932 text, without the program's name);
+// returns the exit code.
+int RunCli(const std::vector<std::string>& args, Console& console);
+
+// The window's rules for a password: a-z become A-Z, then only A-Z and 0-9,
+// at most 26 of them. False when `in` breaks them.
+bool NormalizePassword(std::string_view in, std::string& out);
+
+// Limits of the window's edits, in bytes of CP932 text.
+inline constexpr std::size_t kMaxTitleBytes = 61;
+inline constexpr std::size_t kMaxNameBytes = 8;
+inline constexpr std::size_t kMaxPasswordChars = 26;
+
+}  // namespace pagex

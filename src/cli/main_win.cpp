@@ -1,0 +1,88 @@
+// pagexg on Windows: UTF-16 arguments become CP932 text, whatever the system's
+// code page; messages go to a console as UTF-16 and elsewhere as CP932 bytes;
+// standard output carries bytes unchanged.
+#include <fcntl.h>
+#include <io.h>
+#include <stdio.h>
+#include <windows.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+#include "text/encoding.h"
+#include "text/errors.h"
+
+namespace {
+
+bool IsConsole(HANDLE h) {
+  DWORD mode;
+  return h != INVALID_HANDLE_VALUE && h != nullptr && ::GetConsoleMode(h, &mode);
+}
+
+// Writes all bytes to the handle; false on failure.
+bool WriteAll(HANDLE h, std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD chunk = bytes.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size());
+    DWORD written = 0;
+    if (!::WriteFile(h, bytes.data(), chunk, &written, nullptr)) return false;
+    bytes.remove_prefix(written);
+  }
+  return true;
+}
+
+class WinConsole : public pagex::Console {
+ public:
+  WinConsole()
+      : err_(::GetStdHandle(STD_ERROR_HANDLE)),
+        out_(::GetStdHandle(STD_OUTPUT_HANDLE)),
+        errConsole_(IsConsole(err_)) {}
+
+  void Message(std::string_view text) override {
+    if (errConsole_) WriteWide(pagex::Cp932ToWide(text));
+    else WriteAll(err_, text);
+  }
+  void WriteWide(const std::wstring& text) {
+    DWORD written;
+    ::WriteConsoleW(err_, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  }
+  void Output(std::string_view bytes) override {
+    if (!WriteAll(out_, bytes)) throw pagex::IoError(static_cast<int>(::GetLastError()));
+  }
+  bool MessagesToTerminal() override { return errConsole_; }
+  double Seconds() override {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  }
+
+ private:
+  HANDLE err_, out_;
+  bool errConsole_;
+};
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  // Bytes go out as they are: no LF turned into CR LF.
+  _setmode(_fileno(stdout), _O_BINARY);
+  WinConsole console;
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg;
+    if (!pagex::WideToCp932(argv[i], arg)) {
+      std::wstring text = L"pagexg: argument " + std::to_wstring(i) + L" \"" + argv[i] +
+                          L"\" holds a character that has no Shift-JIS (code page 932) form\n";
+      if (IsConsole(::GetStdHandle(STD_ERROR_HANDLE))) {
+        console.WriteWide(text);
+      } else {
+        // Each character that code page 932 holds as itself, the others as '?'.
+        std::string lossy, one;
+        for (wchar_t c : text) lossy += pagex::WideToCp932(std::wstring_view(&c, 1), one) ? one : "?";
+        console.Message(lossy);
+      }
+      return pagex::kExitUsage;
+    }
+    args.push_back(std::move(arg));
+  }
+  return pagex::RunCli(args, console);
+}
