@@ -25,6 +25,13 @@ constexpr std::array<std::array<char, 4>, 256> MakeValueTexts() {
 }
 constexpr std::array<std::array<char, 4>, 256> kValueText = MakeValueTexts();
 
+// The same texts as words, copied four bytes at a time.
+const std::array<std::uint32_t, 256> kValueWord = [] {
+  std::array<std::uint32_t, 256> t{};
+  for (int v = 0; v < 256; ++v) std::memcpy(&t[v], kValueText[v].data(), 4);
+  return t;
+}();
+
 constexpr unsigned kRowValues = 20;
 constexpr std::size_t kRowLine = 2 + 4 * kRowValues + 2;
 
@@ -60,13 +67,31 @@ void CipherVolume::WriteLine(std::string_view line) {
   // The values: each plain byte XOR the key table's entry at the key position,
   // which is a password byte for the volume's first n bytes and from then on
   // the plain byte n places back.
-  values_.resize(m);
+  values_.resize(m + 8);
   unsigned char* __restrict v = values_.data();
   const std::size_t head = std::min<std::size_t>(m, n);
   for (std::size_t j = 0; j < head; ++j) v[j] = s[j] ^ key_[(keyPos_ + j) % n];
-  for (std::size_t j = n; j < m; ++j) v[j] = s[j] ^ s[j - n];
+  std::size_t j = n;
+  for (; j + 8 <= m; j += 8) {  // eight values a step
+    std::uint64_t a, b;
+    std::memcpy(&a, s + j, 8);
+    std::memcpy(&b, s + j - n, 8);
+    a ^= b;
+    std::memcpy(v + j, &a, 8);
+  }
+  for (; j < m; ++j) v[j] = s[j] ^ s[j - n];
 
-  for (std::size_t j = 0; j < m;) {
+  for (j = 0; j < m;) {
+    if (column_ == 0 && m - j >= kRowValues) {  // a whole row at once
+      char* o = out_.Reserve(kRowLine);
+      o[0] = o[1] = '\t';
+      for (unsigned k = 0; k < kRowValues; ++k) std::memcpy(o + 2 + 4 * k, &kValueWord[v[j + k]], 4);
+      o[kRowLine - 2] = '\r';
+      o[kRowLine - 1] = '\n';
+      out_.Commit(o + kRowLine);
+      j += kRowValues;
+      continue;
+    }
     if (column_ == 0) {
       row_ = out_.Reserve(kRowLine);
       *row_++ = '\t';
@@ -74,7 +99,7 @@ void CipherVolume::WriteLine(std::string_view line) {
     }
     std::size_t take = std::min<std::size_t>(kRowValues - column_, m - j);
     char* o = row_;
-    for (std::size_t e = j + take; j < e; ++j, o += 4) std::memcpy(o, kValueText[v[j]].data(), 4);
+    for (std::size_t e = j + take; j < e; ++j, o += 4) std::memcpy(o, &kValueWord[v[j]], 4);
     row_ = o;
     column_ += static_cast<unsigned>(take);
     if (column_ == kRowValues) {
