@@ -1,0 +1,294 @@
+#include "generate/create.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "generate/messages.h"
+#include "text/errors.h"
+#include "text/temp_files.h"
+
+namespace pagex {
+namespace {
+
+using testing::CrLfLines;
+using testing::FileExists;
+using testing::JoinCrLf;
+using testing::ReadFileBytes;
+using testing::TempFolder;
+using testing::WriteFileBytes;
+
+using Lines = std::vector<std::string>;
+
+// A host that holds the window's inputs and records what the command does.
+struct FakeHost : CreateHost {
+  std::string source, title = "Sample", name = "ABCDEFGH";
+  int abortAtMessages = 0;  // the HandleMessages call that sees a click (0: none)
+
+  Lines calls;
+  std::string inputError;
+  std::string batch, buildFolder;
+  int messages = 0;
+  bool aborted = false;
+
+  std::string SourceFile() override { return source; }
+  std::string AddinTitle() override { return title; }
+  std::string AddinFileName() override { return name; }
+  void InputError(const std::string& message) override {
+    calls.push_back("InputError");
+    inputError = message;
+  }
+  void SetBusyCursor(bool busy) override { calls.push_back(busy ? "Busy" : "Normal"); }
+  void StartBuild(const std::string& b, const std::string& folder) override {
+    calls.push_back("StartBuild");
+    batch = b;
+    buildFolder = folder;
+  }
+  void RunStarted() override { calls.push_back("RunStarted"); }
+  void RunEnded() override { calls.push_back("RunEnded"); }
+  bool Aborted() override { return aborted; }
+  void HandleMessages() override {
+    if (++messages == abortAtMessages) aborted = true;
+  }
+
+  bool Called(const std::string& what) const {
+    return std::find(calls.begin(), calls.end(), what) != calls.end();
+  }
+};
+
+// A viewer folder with a template, an input text and a host for it.
+struct Viewer {
+  TempFolder dir;
+  FakeHost host;
+  Folders folders;
+
+  explicit Viewer(const std::string& text, const std::string& templ = "TARGET = X\r\n") {
+    folders = {"D:\\lsic\\bin", dir.File("viewer"), "D:\\addins"};
+    std::filesystem::create_directory(folders.pagexSrc);
+    WriteFileBytes(File("makefile.org"), templ);
+    WriteFileBytes(dir.File("input.txt"), text);
+    host.source = dir.File("input.txt");
+  }
+  std::string File(const std::string& name) const { return JoinPath(folders.pagexSrc, name); }
+  // The names of the files in the viewer folder.
+  Lines Listing() const {
+    Lines names;
+    for (const auto& e : std::filesystem::directory_iterator(folders.pagexSrc))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+std::string TwoVolumes() { return JoinCrLf({std::string(20000, 'a'), std::string(20000, 'b')}); }
+
+// The worked example: title Sample, name ABCDEFGH, 2 volumes.
+TEST(CreateCommand, WorkedExample) {
+  Viewer s(TwoVolumes());
+  int volumes = 0;
+  EXPECT_EQ(RunCreate(s.host, s.folders, &volumes), CreateResult::kStarted);
+  EXPECT_EQ(volumes, 2);
+  EXPECT_EQ(ReadFileBytes(s.File("AdiGen.bat")),
+            JoinCrLf({"path D:\\lsic\\bin", "copy make1 makefile", "copy TextDat.c1 TextDat.c",
+                      "del TextDat.obj", "del ABCDEFG1.adi", "make", "copy ABCDEFG1.adi D:\\addins",
+                      "del ABCDEFG1.adi", "copy make2 makefile", "copy TextDat.c2 TextDat.c",
+                      "del TextDat.obj", "del ABCDEFG2.adi", "make",
+                      "copy ABCDEFG2.adi D:\\addins", "del ABCDEFG2.adi"}));
+  EXPECT_EQ(CrLfLines(ReadFileBytes(s.File("make1")))[0], "TARGET\t= ABCDEFG1");
+  EXPECT_EQ(CrLfLines(ReadFileBytes(s.File("make2")))[0], "TARGET\t= ABCDEFG2");
+  EXPECT_EQ(ReadFileBytes(s.File("response.1")), "Sample 1\r\nABCDEFG1\r\nadi\r\ny\r\n");
+  EXPECT_EQ(ReadFileBytes(s.File("response.2")), "Sample 2\r\nABCDEFG2\r\nadi\r\ny\r\n");
+  EXPECT_EQ(s.host.batch, s.File("AdiGen.bat"));
+  EXPECT_EQ(s.host.buildFolder, s.folders.pagexSrc);
+  EXPECT_EQ(s.host.calls, (Lines{"Busy", "RunStarted", "RunEnded", "StartBuild", "Normal"}));
+}
+
+// One volume: the title and name without a number, the file names with 1.
+TEST(CreateCommand, OneVolume) {
+  Viewer s("short text\r\n");
+  s.folders.addinSave = s.folders.pagexSrc;
+  EXPECT_EQ(RunCreate(s.host, s.folders), CreateResult::kStarted);
+  EXPECT_EQ(ReadFileBytes(s.File("response.1")), "Sample\r\nABCDEFGH\r\nadi\r\ny\r\n");
+  EXPECT_EQ(CrLfLines(ReadFileBytes(s.File("make1")))[0], "TARGET\t= ABCDEFGH");
+  EXPECT_EQ(ReadFileBytes(s.File("AdiGen.bat")),
+            JoinCrLf({"path D:\\lsic\\bin", "copy make1 makefile", "copy TextDat.c1 TextDat.c",
+                      "del TextDat.obj", "del ABCDEFGH.adi", "make"}));
+}
+
+// A run stopped with Abort builds what the writer reports; with 1, no numbers.
+TEST(CreateCommand, AbortedRunBuildsWhatWasWritten) {
+  Lines lines;
+  for (int i = 0; i < 5; ++i) lines.push_back(std::string(20000, static_cast<char>('a' + i)));
+  Viewer s(JoinCrLf(lines));
+  s.host.abortAtMessages = 1;  // a click handled before volume 1: volume 1 is still written
+  int volumes = 0;
+  EXPECT_EQ(RunCreate(s.host, s.folders, &volumes), CreateResult::kStarted);
+  EXPECT_EQ(volumes, 1);
+  EXPECT_EQ(ReadFileBytes(s.File("response.1")), "Sample\r\nABCDEFGH\r\nadi\r\ny\r\n");
+  EXPECT_EQ(CrLfLines(ReadFileBytes(s.File("AdiGen.bat"))).size(), 1u + 7);
+  EXPECT_EQ(s.Listing(), (Lines{"AdiGen.bat", "TextDat.c1", "make1", "makefile.org", "response.1"}));
+}
+
+TEST(CreateCommand, InputChecks) {
+  struct Case {
+    std::string source, title, name;  // "@" stands for the real input file
+    const char* message;
+  };
+  const Case cases[] = {
+      {"", "", "", msg::kNoSourceFile},
+      {"@", "", "", msg::kNoAddinTitle},
+      {"@", "T", "", msg::kNoAddinFileName},
+      {"", "T", "N", msg::kNoSourceFile},
+      {"@", "T", "A B", msg::kBadAddinFileName},
+      {"@", "T", "A&B", msg::kBadAddinFileName},
+      {"@", "T", "A%", msg::kBadAddinFileName},
+  };
+  for (const Case& c : cases) {
+    Viewer s("text\r\n");
+    s.host.source = c.source == "@" ? s.host.source : c.source;
+    s.host.title = c.title;
+    s.host.name = c.name;
+    EXPECT_EQ(RunCreate(s.host, s.folders), CreateResult::kInputError);
+    EXPECT_EQ(s.host.inputError, c.message);
+    EXPECT_EQ(s.host.calls, (Lines{"InputError"}));  // the cursor untouched, nothing run
+    EXPECT_EQ(s.Listing(), (Lines{"makefile.org"}));
+  }
+  {  // blanks are not empty
+    Viewer s("text\r\n");
+    s.host.title = " ";
+    s.host.name = "\x83\x5C\x83\x7C";  // "ソポ": trail bytes \ and |
+    EXPECT_EQ(RunCreate(s.host, s.folders), CreateResult::kStarted);
+    EXPECT_EQ(ReadFileBytes(s.File("response.1")), " \r\n\x83\x5C\x83\x7C\r\nadi\r\ny\r\n");
+  }
+}
+
+TEST(CreateCommand, FoldersThatWouldBreakTheBatchFile) {
+  for (int which = 0; which < 3; ++which) {
+    for (const char* bad : {"\"", "\t", "\x7F"}) {
+      Viewer s("text\r\n");
+      std::string* f[] = {&s.folders.lsicBin, &s.folders.pagexSrc, &s.folders.addinSave};
+      *f[which] += bad;
+      EXPECT_EQ(RunCreate(s.host, s.folders), CreateResult::kInputError);
+      EXPECT_EQ(s.host.inputError, msg::kBadFolder + *f[which]);
+      EXPECT_EQ(s.host.calls, (Lines{"InputError"}));
+    }
+  }
+}
+
+TEST(CreateCommand, NoVolumes) {
+  Viewer s("\x1A" "after Ctrl-Z\r\n");
+  WriteFileBytes(s.File("AdiGen.bat"), "earlier");
+  EXPECT_EQ(RunCreate(s.host, s.folders), CreateResult::kNoVolumes);
+  EXPECT_EQ(s.Listing(), (Lines{"AdiGen.bat", "makefile.org"}));
+  EXPECT_EQ(ReadFileBytes(s.File("AdiGen.bat")), "earlier");
+  EXPECT_EQ(s.host.calls, (Lines{"Busy", "RunStarted", "RunEnded", "Normal"}));
+}
+
+TEST(CreateCommand, HigherNumberedFilesOfAnEarlierRunStay) {
+  Viewer s(TwoVolumes());
+  for (int n = 3; n <= 5; ++n)
+    for (const char* name : {"TextDat.c", "make", "response."})
+      WriteFileBytes(s.File(std::string(name) + std::to_string(n)), "old");
+  EXPECT_EQ(RunCreate(s.host, s.folders), CreateResult::kStarted);
+  for (int n = 3; n <= 5; ++n)
+    for (const char* name : {"TextDat.c", "make", "response."})
+      EXPECT_EQ(ReadFileBytes(s.File(std::string(name) + std::to_string(n))), "old");
+  const std::string batch = ReadFileBytes(s.File("AdiGen.bat"));
+  EXPECT_EQ(batch.find("3"), std::string::npos);
+}
+
+// A viewer folder given with a trailing separator: every path has it doubled.
+TEST(CreateCommand, FolderEndingWithASeparator) {
+  Viewer s("text\r\n");
+  s.folders.pagexSrc += kPathSeparator;
+  EXPECT_EQ(RunCreate(s.host, s.folders), CreateResult::kStarted);
+  EXPECT_EQ(s.host.batch, s.folders.pagexSrc + kPathSeparator + "AdiGen.bat");
+  EXPECT_TRUE(FileExists(s.File("make1")));
+  EXPECT_EQ(CrLfLines(ReadFileBytes(s.File("AdiGen.bat"))).size(), 1u + 7);
+}
+
+TEST(CreateCommand, MissingTemplate) {
+  Viewer s(TwoVolumes());
+  std::filesystem::remove(s.File("makefile.org"));
+  WriteFileBytes(s.File("AdiGen.bat"), "earlier");
+  try {
+    RunCreate(s.host, s.folders);
+    FAIL() << "no error";
+  } catch (const IoError& e) {
+    EXPECT_EQ(e.code(), 2);
+    EXPECT_EQ(std::string(e.what()), std::string(IoError(2).what()));
+  }
+  EXPECT_EQ(s.Listing(), (Lines{"AdiGen.bat", "TextDat.c1", "TextDat.c2"}));
+  EXPECT_EQ(ReadFileBytes(s.File("AdiGen.bat")), "earlier");
+  EXPECT_FALSE(s.host.Called("StartBuild"));
+  EXPECT_EQ(s.host.calls.back(), "Normal");
+}
+
+TEST(CreateCommand, MissingInputDoesNothingElse) {
+  Viewer s("");
+  s.host.source = s.dir.File("missing.txt");
+  try {
+    RunCreate(s.host, s.folders);
+    FAIL() << "no error";
+  } catch (const IoError& e) {
+    EXPECT_EQ(e.code(), 2);
+  }
+  EXPECT_EQ(s.host.calls, (Lines{"Busy", "Normal"}));
+  EXPECT_EQ(s.Listing(), (Lines{"makefile.org"}));
+}
+
+TEST(CreateCommand, ViewerFolderThatCannotBeWritten) {
+  Viewer s("text\r\n");
+  s.folders.pagexSrc = s.dir.File("input.txt");  // a file where the folder should be
+  EXPECT_THROW(RunCreate(s.host, s.folders), IoError);
+  EXPECT_EQ(s.host.calls, (Lines{"Busy", "RunStarted", "RunEnded", "Normal"}));
+}
+
+// An error of the writer ends the command before any build file.
+TEST(CreateCommand, WriterErrorsWriteNoBuildFile) {
+  {
+    Viewer s("first\r\n" + std::string(25000, 'L') + "\r\n");
+    EXPECT_THROW(RunCreate(s.host, s.folders), Error);
+    EXPECT_EQ(s.Listing(), (Lines{"TextDat.c1", "makefile.org"}));
+    EXPECT_EQ(s.host.calls.back(), "Normal");
+    EXPECT_FALSE(s.host.Called("StartBuild"));
+  }
+  {
+    Viewer s(TwoVolumes());
+    s.host.source = s.File("make2");
+    WriteFileBytes(s.host.source, TwoVolumes());
+    EXPECT_THROW(RunCreate(s.host, s.folders), Error);
+    EXPECT_EQ(s.Listing(), (Lines{"make2", "makefile.org"}));
+    EXPECT_EQ(s.host.calls, (Lines{"Busy", "Normal"}));
+  }
+}
+
+#ifndef _WIN32
+// A full disk under any file of the run: the error comes out, nothing is
+// reported as success and the build is not started.
+TEST(CreateCommand, FullDisk) {
+  if (!FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  for (const char* name : {"TextDat.c2", "make1", "response.2", "AdiGen.bat"}) {
+    SCOPED_TRACE(name);
+    Viewer s(TwoVolumes());
+    std::filesystem::create_symlink("/dev/full", s.File(name));
+    const int fds = testing::OpenFdCount();
+    try {
+      RunCreate(s.host, s.folders);
+      ADD_FAILURE() << "no error";
+    } catch (const IoError& e) {
+      EXPECT_EQ(e.code(), ENOSPC);
+    }
+    EXPECT_EQ(testing::OpenFdCount(), fds);
+    EXPECT_FALSE(s.host.Called("StartBuild"));
+    EXPECT_EQ(s.host.calls.back(), "Normal");
+  }
+}
+#endif
+
+}  // namespace
+}  // namespace pagex
