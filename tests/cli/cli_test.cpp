@@ -1,0 +1,331 @@
+// pagexg run in-process with a fake console: arguments, exit codes and what
+// each command writes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <tuple>
+
+#include "cli/cli_support.h"
+#include "generate/messages.h"
+#include "generate/textdat.h"
+#include "text/errors.h"
+#include "text/textfile.h"
+#include "version.h"
+
+namespace pagex::testing {
+namespace {
+
+// Lines that take every path of the plain form: escapes of quote, backslash,
+// LF and NUL, a trail byte 0x5C, lone lead bytes (before a quote, at the end
+// of a line, at the end of a literal), a double-byte character at the 80th
+// byte of a literal, an empty line, and a line of several literals.
+std::vector<std::string> TrickyLines() {
+  using namespace std::string_literals;
+  return {
+      "plain text",
+      "",
+      "quote \" and backslash \\ and \\\"",
+      "\x83\x5C\x83\x5C table, lone lead at the end \x81",
+      "lead before quote \x82\" and before 0x7F \x82\x7F",
+      "line\nfeed and nul \0 byte"s,
+      std::string(79, 'a') + "\x88\x9F" + "after",
+      std::string(79, 'b') + "\x82" + " c",
+      std::string(250, 'z') + "\x82\xA0",
+  };
+}
+
+TEST(CliUsage, ErrorsExitTwoAndSayWhat) {
+  const std::string title62(62, 't');
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {
+      {{}, "no command"},
+      {{"frob"}, "unknown command frob"},
+      {{"plan"}, "missing INPUT"},
+      {{"plan", "a", "b"}, "unexpected argument b"},
+      {{"decode", "f", "--bogus"}, "unknown option --bogus"},
+      {{"decode", "f", "-p"}, "unknown option -p"},
+      {{"generate", "in", "--name", "N", "--viewer-dir", "d", "--title"}, "--title needs a value"},
+      {{"generate", "in", "--name", "N", "--viewer-dir", "d"}, "missing --title"},
+      {{"generate", "in", "--title", "T", "--viewer-dir", "d"}, "missing --name"},
+      {{"generate", "in", "--title", "T", "--name", "N"}, "missing --viewer-dir"},
+      {{"generate", "--title", "T", "--name", "N", "--viewer-dir", "d"}, "missing INPUT"},
+      {{"generate", "in", "--title", "T", "--title=U", "--name", "N", "--viewer-dir", "d"}, "--title given twice"},
+      {{"generate", "in", "--title", title62, "--name", "N", "--viewer-dir", "d"}, "--title: at most 61 bytes"},
+      {{"generate", "in", "--title", "T", "--name", "ABCDEFGHI", "--viewer-dir", "d"}, "--name: at most 8 bytes"},
+      {{"generate", "in", "--title", "T", "--name", "N", "--viewer-dir", ""}, "--viewer-dir: empty"},
+      {{"generate", "in", "--title", "T", "--name", "N", "--viewer-dir", "d", "--no-build=yes"}, "takes no value"},
+      {{"generate", "in", "--title", "T", "--name", "N", "--viewer-dir", "d", "--password", "a-b"}, "--password"},
+      {{"verify", "in"}, "missing --viewer-dir"},
+      {{"--version", "x"}, "--version takes no argument"},
+  };
+  for (const Case& c : cases) {
+    CliRun r = RunTool(c.args);
+    std::string shown;
+    for (const std::string& a : c.args) shown += a + " ";
+    EXPECT_EQ(r.code, kExitUsage) << shown;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << shown << "\n" << r.err;
+    EXPECT_NE(r.err.find("--help"), std::string::npos) << shown;
+    EXPECT_EQ(r.out, "") << shown;
+  }
+}
+
+TEST(CliUsage, HelpAndVersionGoToStandardOutput) {
+  for (std::vector<std::string> args : {std::vector<std::string>{"--help"}, {"plan", "--help"}}) {
+    CliRun r = RunTool(args);
+    EXPECT_EQ(r.code, kExitOk);
+    EXPECT_NE(r.out.find("pagexg verify INPUT --viewer-dir DIR"), std::string::npos);
+    EXPECT_EQ(r.err, "");
+  }
+  CliRun v = RunTool({"--version"});
+  EXPECT_EQ(v.code, kExitOk);
+  EXPECT_EQ(v.out, std::string("pagexg ") + PAGEX_VERSION + "\n");
+}
+
+TEST(CliPassword, WindowRules) {
+  struct Case {
+    std::string in;
+    bool ok;
+    std::string out;
+  } cases[] = {
+      {"abc12", true, "ABC12"},
+      {"Zz09", true, "ZZ09"},
+      {"", true, ""},
+      {std::string(26, 'q'), true, std::string(26, 'Q')},
+      {std::string(27, 'Q'), false, ""},
+      {"AB C", false, ""},
+      {"AB-C", false, ""},
+      {"AB\tC", false, ""},
+      {"\x82\x60", false, ""},  // full-width A
+      {"\xB1", false, ""},      // half-width katakana
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    EXPECT_EQ(NormalizePassword(c.in, out), c.ok) << c.in;
+    if (c.ok) {
+      EXPECT_EQ(out, c.out) << c.in;
+    }
+  }
+}
+
+TEST(CliPassword, BadPasswordWritesNothing) {
+  ToolFolder f;
+  CliRun r = f.Generate(f.Input({"text"}), "pass word");
+  EXPECT_EQ(r.code, kExitUsage);
+  EXPECT_FALSE(FileExists(f.ViewerFile("TextDat.c1")));
+}
+
+TEST(CliGenerate, NoBuildWritesTheFilesOfTheCreateCommand) {
+  ToolFolder f;
+  const std::string input = f.Input({"one", "two"});
+  CliRun r = RunTool({"generate", input, "--title", "Sample", "--name", "ABCDEFGH", "--viewer-dir",
+                      f.viewer(), "--lsic-bin", "LSIC", "--save-dir", "SAVE", "--no-build"});
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_NE(r.err.find("1 volume written"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(ReadFileBytes(f.ViewerFile("response.1")), "Sample\r\nABCDEFGH\r\nadi\r\ny\r\n");
+  EXPECT_TRUE(FileExists(f.ViewerFile("make1")));
+  // The folders reach the settings they stand for.
+  std::vector<std::string> bat = CrLfLines(ReadFileBytes(f.ViewerFile("AdiGen.bat")));
+  ASSERT_EQ(bat.size(), 8u);
+  EXPECT_EQ(bat[0], "path LSIC");
+  EXPECT_EQ(bat[6], "copy ABCDEFGH.adi SAVE");
+
+  CliRun d = RunTool({"decode", f.ViewerFile("TextDat.c1")});
+  EXPECT_EQ(d.code, kExitOk) << d.err;
+  EXPECT_EQ(d.out, "one\r\ntwo\r\n");
+}
+
+TEST(CliGenerate, FailuresOfTheCreateFlow) {
+  ToolFolder f;
+  const std::string input = f.Input({"text"});
+  const std::string missing = f.File("missing.txt");
+  struct Case {
+    std::string input, title, name;
+    int code;
+    std::string says;
+  } cases[] = {
+      {"", "T", "N", kExitUsage, msg::kNoSourceFile},
+      {input, "", "N", kExitUsage, msg::kNoAddinTitle},
+      {input, "T", "", kExitUsage, msg::kNoAddinFileName},
+      {input, "T", "A B", kExitUsage, msg::kBadAddinFileName},
+      {missing, "T", "N", kExitFailure, IoError(2).what()},
+  };
+  for (const Case& c : cases) {
+    CliRun r = RunTool({"generate", c.input, "--title", c.title, "--name", c.name, "--viewer-dir", f.viewer(),
+                        "--no-build"});
+    EXPECT_EQ(r.code, c.code) << c.says;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_FALSE(FileExists(f.ViewerFile("TextDat.c1"))) << c.says;
+  }
+}
+
+TEST(CliGenerate, EmptyInputWritesNothing) {
+  ToolFolder f;
+  CliRun r = f.Generate(f.Input({}));
+  EXPECT_EQ(r.code, kExitOk);
+  EXPECT_NE(r.err.find("holds no text"), std::string::npos);
+  EXPECT_FALSE(FileExists(f.ViewerFile("TextDat.c1")));
+  EXPECT_FALSE(FileExists(f.ViewerFile("AdiGen.bat")));
+}
+
+TEST(CliGenerate, ProgressOnlyOnATerminalAndClearedAtTheEnd) {
+  ToolFolder f;
+  const std::string input = f.Input(Lines(3, 20000));  // three volumes
+  for (bool terminal : {true, false}) {
+    FakeConsole console;
+    console.terminal = terminal;
+    console.tick = 0.3;  // the run seems slow
+    ASSERT_EQ(RunCli({"generate", input, "--title", "T", "--name", "N", "--viewer-dir", f.viewer(), "--no-build"},
+                     console),
+              kExitOk);
+    if (!terminal) {
+      EXPECT_EQ(console.err.find('\r'), std::string::npos);
+      continue;
+    }
+    std::size_t shown = console.err.find("\rvolume 3");
+    ASSERT_NE(shown, std::string::npos) << console.err;
+    std::size_t cleared = console.err.find("\r         ", shown);
+    EXPECT_NE(cleared, std::string::npos) << console.err;
+    EXPECT_LT(cleared, console.err.find("3 volumes written"));
+  }
+}
+
+TEST(CliPlan, OneLinePerVolume) {
+  ToolFolder f;
+  // The quote counts 2 in the plain form: 10001 + 10002, then the third line
+  // (10000 + 20003 + 1 > 25000) opens volume 2.
+  const std::string input = f.Input({std::string(10000, 'a'), std::string(9999, 'a') + "\"", std::string(10000, 'a')});
+  CliRun r = RunTool({"plan", input});
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(r.out,
+            "volume  first line   last line       bytes   TextSize\n"
+            "     1           1           2       20000      20003\n"
+            "     2           3           3       10000      10001\n");
+  EXPECT_FALSE(FileExists(f.ViewerFile("TextDat.c1")));
+}
+
+TEST(CliPlan, LineTooLongFailsAfterTheVolumesBeforeIt) {
+  ToolFolder f;
+  CliRun r = RunTool({"plan", f.Input({"short", std::string(kVolumeLimit, 'x')})});
+  EXPECT_EQ(r.code, kExitFailure);
+  EXPECT_NE(r.out.find("     1           1           1"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("25000"), std::string::npos) << r.err;
+}
+
+TEST(CliDecode, RoundTripBothForms) {
+  const std::vector<std::string> lines = TrickyLines();
+  for (std::string password : {"", "k", "abcdefghijklmnopqrstuvwxyz"}) {
+    ToolFolder f;
+    const std::string input = f.Input(lines);
+    ASSERT_EQ(f.Generate(input, password).code, kExitOk) << password;
+    std::vector<std::string> args = {"decode", f.ViewerFile("TextDat.c1")};
+    if (!password.empty()) args.insert(args.end(), {"--password", password});
+    CliRun r = RunTool(args);
+    EXPECT_EQ(r.code, kExitOk) << password << ": " << r.err;
+    EXPECT_EQ(r.out, JoinCrLf(lines)) << password;
+  }
+}
+
+TEST(CliDecode, PasswordFaultsAndDamageFail) {
+  ToolFolder f;
+  ASSERT_EQ(f.Generate(f.Input(TrickyLines()), "SECRET").code, kExitOk);
+  const std::string file = f.ViewerFile("TextDat.c1");
+  std::string bytes = ReadFileBytes(file);
+  const std::string damaged = f.File("damaged.c");
+  bytes[bytes.find("\t\t") + 4] ^= 1;  // a digit of the first value
+  WriteFileBytes(damaged, bytes);
+
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;
+  } cases[] = {
+      {{"decode", file}, "password is needed"},
+      {{"decode", file, "--password", "SECRFT"}, "wrong password"},
+      {{"decode", damaged, "--password", "SECRET"}, "damaged"},
+      {{"decode", f.File("none.c")}, IoError(2).what()},
+  };
+  for (const Case& c : cases) {
+    CliRun r = RunTool(c.args);
+    EXPECT_EQ(r.code, kExitFailure) << c.says;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "") << c.says;
+  }
+}
+
+TEST(CliVerify, RunsOfBothFormsVerify) {
+  std::vector<std::string> lines = Lines(40, 1500, '\\');  // escapes: the forms cut differently
+  for (const std::string& l : TrickyLines()) lines.push_back(l);
+  for (std::string password : {"", "PW"}) {
+    ToolFolder f;
+    const std::string input = f.Input(lines);
+    ASSERT_EQ(f.Generate(input, password).code, kExitOk);
+    CliRun r = RunTool({"verify", input, "--viewer-dir", f.viewer(), "--password", password});
+    EXPECT_EQ(r.code, kExitOk) << r.err;
+    const char* expect = password.empty() ? "verified: 5 volumes, 49 lines (plain)\n"
+                                          : "verified: 3 volumes, 49 lines (enciphered)\n";
+    EXPECT_EQ(r.out, expect);
+  }
+}
+
+TEST(CliVerify, StopsWhereTheInputEndsAndLeavesOlderVolumesAlone) {
+  ToolFolder f;
+  ASSERT_EQ(f.Generate(f.Input(Lines(3, 20000))).code, kExitOk);
+  const std::string input = f.Input({"now short"});
+  ASSERT_EQ(f.Generate(input).code, kExitOk);  // TextDat.c2 and c3 stay from the first run
+  CliRun r = RunTool({"verify", input, "--viewer-dir", f.viewer()});
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(r.out, "verified: 1 volume, 1 line (plain)\n");
+}
+
+TEST(CliVerify, FindsWhatDiffers) {
+  ToolFolder f;
+  const std::vector<std::string> lines = Lines(3, 12000);  // volumes: lines 1-2, line 3
+  const std::string input = f.Input(lines);
+  ASSERT_EQ(f.Generate(input).code, kExitOk);
+  auto verify = [&] { return RunTool({"verify", input, "--viewer-dir", f.viewer()}); };
+
+  // A changed byte in a valid literal.
+  std::string c2 = ReadFileBytes(f.ViewerFile("TextDat.c2"));
+  std::string changed = c2;
+  changed[changed.find("xxx")] = 'y';
+  WriteFileBytes(f.ViewerFile("TextDat.c2"), changed);
+  CliRun r = verify();
+  EXPECT_EQ(r.code, kExitFailure);
+  EXPECT_NE(r.err.find("TextDat.c2: its line 1 is not line 3 of the input"), std::string::npos) << r.err;
+  WriteFileBytes(f.ViewerFile("TextDat.c2"), c2);
+  ASSERT_EQ(verify().code, kExitOk);
+
+  // The same lines cut elsewhere: each file valid, but line 2 belongs in volume 1.
+  for (auto [n, first, last] : {std::tuple{1, 0, 1}, std::tuple{2, 1, 3}}) {
+    TextWriter out(f.ViewerFile(TextDatName(n)));
+    WritePlainHeader(out);
+    std::uint64_t count = 0;
+    for (int i = first; i < last; ++i) count += WritePlainLine(out, lines[i]);
+    WritePlainTrailer(out, count);
+    out.Close();
+  }
+  r = verify();
+  EXPECT_EQ(r.code, kExitFailure);
+  EXPECT_NE(r.err.find("TextDat.c1 ends before line 2 of the input"), std::string::npos) << r.err;
+}
+
+TEST(CliVerify, InputLongerThanTheRun) {
+  ToolFolder f;
+  const std::string input = f.Input(Lines(3, 12000));
+  ASSERT_EQ(f.Generate(input).code, kExitOk);
+  std::vector<std::string> more = Lines(3, 12000);
+  more.push_back("added");  // fits into volume 2
+  CliRun r = RunTool({"verify", f.Input(more), "--viewer-dir", f.viewer()});
+  EXPECT_EQ(r.code, kExitFailure);
+  EXPECT_NE(r.err.find("TextDat.c2 ends before line 4"), std::string::npos) << r.err;
+
+  more.back() = std::string(24000, 'x');  // needs a volume 3, which is not there
+  r = RunTool({"verify", f.Input(more), "--viewer-dir", f.viewer()});
+  EXPECT_EQ(r.code, kExitFailure);
+  EXPECT_NE(r.err.find("TextDat.c3: " + std::string(IoError(2).what())), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace pagex::testing
