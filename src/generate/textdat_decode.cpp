@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -200,20 +199,21 @@ void ReadPlainBody(FileLines& in, Body& body) {
   }
 }
 
-// A value of a row, three characters as "%3d" writes them; -1 otherwise.
-int ParseValue(std::string_view f) {
-  int v = 0;
-  bool digits = false;
-  for (char c : f) {
-    if (c == ' ' && !digits) continue;
-    if (c < '0' || c > '9') return -1;
-    digits = true;
-    v = v * 10 + (c - '0');
+// A value of a row, three characters as "%3d" writes them (right-aligned,
+// padded with blanks, no leading zero); -1 otherwise.
+int ParseValue(const char* f) {
+  auto digit = [](char c) { return c >= '0' && c <= '9' ? c - '0' : -1; };
+  const int d2 = digit(f[2]);
+  if (d2 < 0) return -1;
+  if (f[0] == ' ') {
+    if (f[1] == ' ') return d2;
+    const int d1 = digit(f[1]);
+    return d1 > 0 ? d1 * 10 + d2 : -1;
   }
-  if (!digits || v > 255) return -1;
-  char expect[8];
-  std::snprintf(expect, sizeof expect, "%3d", v);
-  return f == expect ? v : -1;
+  const int d0 = digit(f[0]), d1 = digit(f[1]);
+  if (d0 <= 0 || d1 < 0) return -1;
+  const int v = d0 * 100 + d1 * 10 + d2;
+  return v <= 255 ? v : -1;
 }
 
 // The enciphered form's body, up to and including "};": rows of 20 values,
@@ -249,7 +249,7 @@ void ReadCipherBody(FileLines& in, std::string_view password, Body& body, std::u
       Damaged(in.number(), "a row of values of the wrong length");
     }
     for (std::size_t j = 0; j < k; ++j) {
-      const int v = ParseValue(row.substr(4 * j, 3));
+      const int v = ParseValue(row.data() + 4 * j);
       if (v < 0) Damaged(in.number(), "a value that is not \"%3d\" of 0 to 255");
       if (4 * j + 3 < row.size() && row[4 * j + 3] != ',') Damaged(in.number(), "values not parted by commas");
       if (body.count >= kVolumeLimit) Damaged(in.number(), "more values than one volume admits");
@@ -297,6 +297,7 @@ DecodedVolume Decode(FileLines& in, std::string_view password) {
   if (in.Need() != kArrayOpen) Damaged(in.number(), "expected \"char far TextDat[] = {\"");
 
   Body body;
+  body.stream.reserve(kVolumeLimit);
   std::uint16_t check = 0;
   if (out.enciphered) ReadCipherBody(in, password, body, check);
   else ReadPlainBody(in, body);
