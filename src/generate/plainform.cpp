@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "generate/textdat.h"
+#include "text/cp932.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

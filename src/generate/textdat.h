@@ -60,7 +60,9 @@ std::string TextSizeLine(std::uint64_t count);
 struct CheckStep {
   std::uint16_t m = 1;
   std::uint16_t c = 0;
-  std::uint16_t Apply(std::uint16_t x) const { return static_cast<std::uint16_t>(m * x + c); }
+  std::uint16_t Apply(std::uint16_t x) const {
+    return static_cast<std::uint16_t>(std::uint32_t{m} * x + c);
+  }
 };
 CheckStep CheckStepOf(std::string_view bytes);
 
