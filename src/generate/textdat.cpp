@@ -42,8 +42,8 @@ CheckStep CheckStepOf(std::string_view bytes) {
   // is 0 modulo 2^16, no earlier byte changes the result any more.
   std::uint16_t m = 1, c = 0;
   for (std::size_t i = bytes.size(); i-- > 0 && m != 0;) {
-    c = static_cast<std::uint16_t>(c + m * kCheckAddend);
-    m = static_cast<std::uint16_t>(m * static_cast<unsigned char>(bytes[i]));
+    c = static_cast<std::uint16_t>(c + std::uint32_t{m} * kCheckAddend);
+    m = static_cast<std::uint16_t>(std::uint32_t{m} * static_cast<unsigned char>(bytes[i]));
   }
   return {m, c};
 }

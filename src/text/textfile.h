@@ -41,7 +41,7 @@ class TextReader {
  private:
   bool Fill();  // loads more bytes; false at the end of the text
 
-  static constexpr std::size_t kBufferSize = 1 << 20;
+  static constexpr std::size_t kBufferSize = 1 << 18;
   OsFile file_;
   std::unique_ptr<char[]> buf_;
   std::size_t pos_ = 0, end_ = 0;
@@ -79,7 +79,7 @@ class TextWriter {
   void WriteSlow(std::string_view s);
   void Flush();
 
-  static constexpr std::size_t kBufferSize = 1 << 20;
+  static constexpr std::size_t kBufferSize = 1 << 18;
   OsFile file_;
   std::unique_ptr<char[]> buf_;
   char* pos_;
