@@ -36,6 +36,25 @@ inline std::uint64_t ModelEscapes(std::string_view line) {
   return escapes;
 }
 
+// How the plain form cuts a line into literals: the bytes of the line each
+// literal holds (80, or 81 when a double-byte character begins at the 80th).
+inline std::vector<std::size_t> ModelLiteralSizes(std::string_view line) {
+  std::vector<bool> pairAt(line.size(), false);  // a double-byte character begins here
+  for (std::size_t i = 0; i < line.size(); ++i)
+    if (Lead(static_cast<unsigned char>(line[i])) && i + 1 < line.size() &&
+        Trail(static_cast<unsigned char>(line[i + 1])))
+      pairAt[i++] = true;
+  std::vector<std::size_t> sizes;
+  for (std::size_t at = 0; at < line.size();) {
+    std::size_t end = at + 80;
+    if (end >= line.size()) end = line.size();
+    else if (pairAt[end - 1]) ++end;
+    sizes.push_back(end - at);
+    at = end;
+  }
+  return sizes;
+}
+
 // The check value over a stream, byte by byte from the seed.
 inline std::uint16_t NaiveCheck(std::string_view stream, std::uint16_t check = kCheckSeed) {
   for (unsigned char b : stream) check = static_cast<std::uint16_t>(check * b + kCheckAddend);
@@ -273,6 +292,18 @@ inline void ExpectVolume(const std::string& path, const ModelVolume& v,
   const std::string stream = Stream(v.lines);
   if (!f.enciphered) {
     EXPECT_TRUE(f.data == stream) << "the literals do not give the volume's lines";
+    // Each line's literals cut as the plain form cuts them.
+    std::size_t lit = 0;
+    for (std::size_t l = 0; l < v.lines.size(); ++l) {
+      std::vector<std::size_t> sizes;
+      for (; lit < f.literals.size() && !f.literals[lit].empty(); ++lit)
+        sizes.push_back(f.literals[lit].size());
+      ++lit;  // the line-end literal
+      if (sizes != ModelLiteralSizes(v.lines[l])) {
+        ADD_FAILURE() << "line " << l + 1 << " of the volume is cut into other literals";
+        break;
+      }
+    }
     return;
   }
   EXPECT_EQ(f.data.size(), stream.size());

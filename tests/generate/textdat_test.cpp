@@ -111,15 +111,54 @@ TEST(PlainForm, LongMixedLineCutsAtEightyBytes) {
   TextDatFile f = ReadTextDat(dir.File("lit"));
   ASSERT_GE(f.literals.size(), 2u);
   EXPECT_TRUE(f.data == line + "\r");
-  for (std::size_t i = 0; i + 1 < f.literals.size(); ++i) {
-    const std::string& lit = f.literals[i];
-    if (i + 2 < f.literals.size()) {  // every literal but the line's last
-      bool pairAt80 = lit.size() == 81 && testing::Lead(static_cast<unsigned char>(lit[79])) &&
-                      testing::Trail(static_cast<unsigned char>(lit[80]));
-      EXPECT_TRUE(lit.size() == 80 || pairAt80) << "literal " << i << " holds " << lit.size();
-    }
-  }
+  std::vector<std::size_t> sizes;
+  for (std::size_t i = 0; i + 1 < f.literals.size(); ++i) sizes.push_back(f.literals[i].size());
+  EXPECT_EQ(sizes, testing::ModelLiteralSizes(line));
   EXPECT_EQ(f.textSize, line.size() + testing::ModelEscapes(line) + 1);
+}
+
+// Each kind of character at every offset of a line, amid plain ASCII: what
+// the literals give back is the line, the count is the model's.
+TEST(PlainForm, EveryCharacterKindAtEveryOffset) {
+  const std::string patterns[] = {
+      kA,             // trail byte in ASCII range
+      kSo,            // trail byte 5C
+      "\x81\x81",     // lead-range trail byte
+      "\x81\x81\x81", // a pair, then a lone lead byte before ASCII
+      "\x9F\xE0\xFC\x81\x81", // a run of five
+      "\x81\"",       // lead byte before a double quote
+      "\xFC\n",       // ... before a line feed
+      "\xE0\0"s,      // ... before NUL
+      "\x81\x7F",     // ... before DEL
+      "\x81\x40\xFC\xFC",
+      "\\\"\n\0"s,
+      "\x80\xA0\xFD\xFF",
+  };
+  TempFolder dir;
+  for (const std::string& p : patterns) {
+    SCOPED_TRACE("pattern \"" + p + "\"");
+    Lines lines;
+    for (std::size_t at = 0; at < 200; ++at)
+      for (std::size_t after : {0, 1, 70}) lines.push_back(Repeat(at, 'a') + p + Repeat(after, 'b'));
+    std::uint64_t total = 0;
+    {
+      TextWriter out(dir.File("lit"));
+      WritePlainHeader(out);
+      for (const std::string& line : lines) {
+        const std::uint64_t count = WritePlainLine(out, line);
+        const std::uint64_t want = line.size() + testing::ModelEscapes(line) + 1;
+        ASSERT_EQ(count, want) << "line " << line.size();
+        ASSERT_EQ(PlainCount(line), want) << "line " << line.size();
+        total += count;
+      }
+      WritePlainTrailer(out, total);
+      out.Close();
+    }
+    // All lines as one (oversized) volume: the literals give every line back,
+    // each cut as the plain form cuts it.
+    testing::ModelVolume all{lines, total, false};
+    ExpectVolume(dir.File("lit"), all, "", "all offsets");
+  }
 }
 
 // Runs the writer over `bytes` in a fresh folder.
