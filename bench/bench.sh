@@ -11,7 +11,8 @@
 # each timed over RUNS runs (default 5) after an untimed warm-up run: median, min, max.
 # Then the peak memory (max RSS) of pagexg, plain and enciphered, on the 64 MiB text, on a
 # 1 GiB text, and on a 100 MiB text without a single CR (which pagexg refuses: one line
-# longer than a volume; its exit status 1 is expected).
+# longer than a volume; its exit status 1 is expected). The 1 GiB runs use /dev/shm when
+# it and the memory have room (see there), the build folder otherwise.
 #
 # Environment: BENCH_QUICK=1 skips the 1 GiB runs; RUNS=n sets the number of timed runs;
 # PAGEXG and MKTEXT name other programs than BUILD_DIR/pagexg and BUILD_DIR/mktext.
@@ -40,7 +41,10 @@ command -v dd >/dev/null || die "dd is missing"
 
 # Temporary files live in the build folder, on the same file system as the outputs.
 tmp=$(mktemp -d "$build/bench-tmp.XXXXXX")
-trap 'rm -rf "$tmp"' EXIT
+big=""  # the folder of the 1 GiB runs when it is not in $tmp
+cleanup() { rm -rf "$tmp" ${big:+"$big"}; }
+trap cleanup EXIT
+trap 'echo "bench.sh: line $LINENO failed: $BASH_COMMAND" >&2' ERR
 trap 'exit 130' INT TERM
 
 mib=$((1024 * 1024))
@@ -154,27 +158,43 @@ mem_row "enciphered, 64 MiB text" "$mem_cipher64" - 0
 if [[ $quick == 1 ]]; then
   echo "BENCH_QUICK=1: the 1 GiB runs are skipped" >&2
 else
-  need_kib=$((8 * 1024 * 1024))
-  avail_kib=$(df -Pk "$tmp" | awk 'NR == 2 {print $4}')
-  if ((avail_kib < need_kib)); then
-    echo "bench.sh: less than 8 GiB free in $tmp: the 1 GiB runs are skipped" >&2
+  # The 1 GiB runs write about 6 GiB (the text, then 1.2 GiB plain and 4.3 GiB enciphered
+  # output in some 43,000 volumes). On a disk, deleting that many files once written back
+  # can take minutes, so they run on tmpfs (/dev/shm) when it and the memory have room;
+  # the figure they give, pagexg's own peak memory, does not depend on the file system.
+  gib_kib=$((1024 * 1024))
+  big_root=$tmp
+  if [[ -d /dev/shm && -w /dev/shm ]]; then
+    shm_kib=$(df -Pk /dev/shm | awk 'NR == 2 {print $4}')
+    ram_kib=$(awk '/^MemAvailable:/ {print $2}' /proc/meminfo)
+    if ((shm_kib > 7 * gib_kib && ram_kib > 12 * gib_kib)); then
+      big=$(mktemp -d /dev/shm/pagex-bench.XXXXXX)
+      big_root=$big
+    fi
+  fi
+  avail_kib=$(df -Pk "$big_root" | awk 'NR == 2 {print $4}')
+  if ((avail_kib < 7 * gib_kib)); then
+    echo "bench.sh: less than 7 GiB free in $big_root: the 1 GiB runs are skipped" >&2
   else
-    echo "Generating a 1 GiB mixed text ..." >&2
+    big_fs=$(stat -f -c %T "$big_root")
+    echo "Generating a 1 GiB mixed text in $big_root ($big_fs) ..." >&2
     rm -f "$text64"
-    text1g=$tmp/text1g.txt
+    text1g=$big_root/text1g.txt
     "$mktext" $((1024 * mib)) > "$text1g"
+    saved_viewer=$viewer
+    viewer=$big_root/viewer
     fresh_viewer
     echo "pagexg (plain) on 1 GiB ..." >&2
     plain_cmd "$text1g"; peak "${cmd[@]}"
     [[ $peak_rc -eq 0 ]] || { cat "$log" >&2; die "pagexg (plain, 1 GiB) failed with status $peak_rc"; }
-    mem_row "plain, 1 GiB text" "$peak_kib" "$peak_secs" "$peak_rc"
+    mem_row "plain, 1 GiB text ($big_fs)" "$peak_kib" "$peak_secs" "$peak_rc"
     fresh_viewer
     echo "pagexg (enciphered) on 1 GiB ..." >&2
     cipher_cmd "$text1g"; peak "${cmd[@]}"
     [[ $peak_rc -eq 0 ]] || { cat "$log" >&2; die "pagexg (enciphered, 1 GiB) failed with status $peak_rc"; }
-    mem_row "enciphered, 1 GiB text" "$peak_kib" "$peak_secs" "$peak_rc"
-    fresh_viewer
-    rm -f "$text1g"
+    mem_row "enciphered, 1 GiB text ($big_fs)" "$peak_kib" "$peak_secs" "$peak_rc"
+    rm -rf "$viewer" "$text1g"
+    viewer=$saved_viewer
   fi
 fi
 
