@@ -21,9 +21,9 @@ using testing::WriteFileBytes;
 
 using Lines = std::vector<std::string>;
 
-#define SO "\x83\x5C"     // "ソ": trail byte '\'
-#define PO "\x83\x7C"     // "ポ": trail byte '|'
-#define TA "\x83\x5E"     // "タ": trail byte '^'
+#define SO "\x83\x5C"                                  // "ソ": trail byte '\'
+#define PO "\x83\x7C"                                  // "ポ": trail byte '|'
+#define TA "\x83\x5E"                                  // "タ": trail byte '^'
 #define MARKER "\x88\xC8\x89\xBAUser\x8E\x77\x92\xE8"  // "以下User指定"
 
 const Lines kFourLines = {"Pagex.obj : Pagex.c ", "\tlcc $(OPTION) Pagex.c ",
@@ -58,8 +58,8 @@ TEST(VolumeNames, TitlesAndAddinNames) {
 }
 
 TEST(VolumeNames, AddinFileNameCharacters) {
-  const char* refused[] = {"A B", "A\"B", "A*B", "A?B", "A/B", "A\\B", "A:B", "A<B", "A>B",
-                           "A|B", "A&B", "A^B", "A%B", "A\tB", "\x01", "A\x7F"};
+  const char* refused[] = {"A B", "A\"B", "A*B", "A?B", "A/B", "A\\B", "A:B",  "A<B",
+                           "A>B", "A|B",  "A&B", "A^B", "A%B", "A\tB", "\x01", "A\x7F"};
   for (const char* name : refused) EXPECT_FALSE(IsValidAddinFileName(name)) << name;
   // Trail bytes that look like \ | ^ belong to their double-byte characters.
   const char* taken[] = {"ABCDEFGH", "A-B_C.1", SO "ABC", PO TA, "\xB1\xB2"};
@@ -102,20 +102,16 @@ TEST(BuildFiles, SameFolder) {
     bool same;
   };
   const Case cases[] = {
-      {"D:\\viewer", "D:\\viewer", true},
-      {"D:\\viewer", "", true},
-      {"D:\\viewer", "d:\\VIEWER", true},
-      {"D:\\viewer", "D:/viewer", true},
-      {"D:\\viewer", "D:\\viewer\\", true},
-      {"D:\\viewer\\", "D:\\viewer", true},
-      {"D:\\" SO, "D:\\" SO "\\", true},
-      {"D:\\viewer", "D:\\addins", false},
-      {"D:\\viewer", "D:\\viewer2", false},
-      {"D:\\viewer", "E:\\viewer", false},
-      {"D:\\" SO, "D:\\\x83", false},  // the trail byte 5C is no trailing separator
+      {"D:\\viewer", "D:\\viewer", true},      {"D:\\viewer", "", true},
+      {"D:\\viewer", "d:\\VIEWER", true},      {"D:\\viewer", "D:/viewer", true},
+      {"D:\\viewer", "D:\\viewer\\", true},    {"D:\\viewer\\", "D:\\viewer", true},
+      {"D:\\" SO, "D:\\" SO "\\", true},       {"D:\\viewer", "D:\\addins", false},
+      {"D:\\viewer", "D:\\viewer2", false},    {"D:\\viewer", "E:\\viewer", false},
+      {"D:\\" SO, "D:\\\x83", false},           // the trail byte 5C is no trailing separator
       {"D:\\\x83\x41", "D:\\\x83\x61", false},  // trail bytes keep their case: "ア" and "ヂ"
   };
-  for (const Case& c : cases) EXPECT_EQ(SameFolder(c.viewer, c.save), c.same) << c.viewer << " | " << c.save;
+  for (const Case& c : cases)
+    EXPECT_EQ(SameFolder(c.viewer, c.save), c.same) << c.viewer << " | " << c.save;
 
   // The same folder on disk: a relative save folder is read from the viewer folder.
   TempFolder dir;
@@ -177,23 +173,32 @@ TEST(BuildFiles, VolumeMakeFileRules) {
       {"empty template", "", {}},
       {"marker first", MARKER "\r\nTARGET = x\r\n", {}},
       {"marker inside a line", "A = 1\r\n# " MARKER " here\r\nB = 2\r\n", {"A = 1"}},
-      {"no marker: all lines through the rules", "A = 1\r\n\r\nTARGET = X\r\nOBJS = a.obj\r\nZ",
+      {"no marker: all lines through the rules",
+       "A = 1\r\n\r\nTARGET = X\r\nOBJS = a.obj\r\nZ",
        {"A = 1", "", "TARGET\t= NAME3", "OBJS\t= Pagex.obj TextDat.obj", "Z"}},
-      {"TARGETS is replaced, Target is not", "TARGETS = x\r\nTarget = x\r\n",
+      {"TARGETS is replaced, Target is not",
+       "TARGETS = x\r\nTarget = x\r\n",
        {"TARGET\t= NAME3", "Target = x"}},
       {"two TARGET lines", "TARGET = a\r\nTARGET = b\r\n", {"TARGET\t= NAME3", "TARGET\t= NAME3"}},
-      {"OBJ and objs are not OBJS", "OBJ = x\r\nobjs = y\r\n OBJS = z\r\n",
+      {"OBJ and objs are not OBJS",
+       "OBJ = x\r\nobjs = y\r\n OBJS = z\r\n",
        {"OBJ = x", "objs = y", " OBJS = z"}},
-      {"TARGET with the add-in maker: no redirection", "TARGET = tools\\mkuadin\r\n",
+      {"TARGET with the add-in maker: no redirection",
+       "TARGET = tools\\mkuadin\r\n",
        {"TARGET\t= NAME3"}},
-      {"add-in maker line", "\ttools\\mkuadin $(TARGET)\r\nnext\r\n",
+      {"add-in maker line",
+       "\ttools\\mkuadin $(TARGET)\r\nnext\r\n",
        {"\ttools\\mkuadin $(TARGET) < response.3", "next"}},
       {"add-in maker and marker: redirected, reading goes on",
        "\ttools\\mkuadin x " MARKER "\r\nafter\r\n" MARKER "\r\ngone\r\n",
        {"\ttools\\mkuadin x " MARKER " < response.3", "after"}},
-      {"letter case counts", "tools\\MKUADIN\r\n\x88\xC8\x89\xBAuser\x8E\x77\x92\xE8\r\n",
+      {"letter case counts",
+       "tools\\MKUADIN\r\n\x88\xC8\x89\xBAuser\x8E\x77\x92\xE8\r\n",
        {"tools\\MKUADIN", "\x88\xC8\x89\xBAuser\x8E\x77\x92\xE8"}},
-      {"Ctrl-Z ends the template", "A\r\n\x1A" "TARGET = x\r\n", {"A"}},
+      {"Ctrl-Z ends the template",
+       "A\r\n\x1A"
+       "TARGET = x\r\n",
+       {"A"}},
       {"line feeds alone make one line", "A\nTARGET = x\n", {"A\nTARGET = x\n"}},
   };
   for (const Case& c : cases) {

@@ -107,12 +107,14 @@ class CompilerOracle {
       const std::string s = std::to_string(i);
       const std::string wrapper = work_.File("volume" + s + ".c");
       WriteFileBytes(wrapper, "#define Password Password_" + s + "\n#define TextDat TextDat_" + s +
-                                  "\n#define TextSize TextSize_" + s + "\n#define CipherChk CipherChk_" +
-                                  s + "\n#include \"" + files_[i] + "\"\nunsigned long TextLen_" + s +
+                                  "\n#define TextSize TextSize_" + s +
+                                  "\n#define CipherChk CipherChk_" + s + "\n#include \"" +
+                                  files_[i] + "\"\nunsigned long TextLen_" + s +
                                   " = sizeof TextDat_" + s + ";\n");
       sources += " " + wrapper;
-      table += "extern char Password_" + s + ", TextDat_" + s + "[];\nextern unsigned long TextLen_" +
-               s + ";\nextern int TextSize_" + s + ", CipherChk_" + s + ";\n";
+      table += "extern char Password_" + s + ", TextDat_" + s +
+               "[];\nextern unsigned long TextLen_" + s + ";\nextern int TextSize_" + s +
+               ", CipherChk_" + s + ";\n";
       entries += "{&Password_" + s + ", TextDat_" + s + ", &TextLen_" + s + ", &TextSize_" + s +
                  ", &CipherChk_" + s + "},\n";
     }
@@ -122,10 +124,11 @@ class CompilerOracle {
 
     const std::string exe = work_.File("decoder");
     const std::string log = work_.File("cc.log");
-    const std::string cc = std::string(HOST_CC) +
-                           " -finput-charset=CP932 -fexec-charset=CP932 -Dfar= -DSEED=" +
-                           std::to_string(kCheckSeed) + "u -DADDEND=" + std::to_string(kCheckAddend) +
-                           "u -o " + exe + " " + sources + " >" + log + " 2>&1";
+    const std::string cc =
+        std::string(HOST_CC) +
+        " -finput-charset=CP932 -fexec-charset=CP932 -Dfar= -DSEED=" + std::to_string(kCheckSeed) +
+        "u -DADDEND=" + std::to_string(kCheckAddend) + "u -o " + exe + " " + sources + " >" + log +
+        " 2>&1";
     if (std::system(cc.c_str()) != 0) {
       ADD_FAILURE() << "the compiler refused the text data files:\n" << ReadFileBytes(log);
       return false;
@@ -264,7 +267,8 @@ TEST(CompilerOracle, JapaneseTextPlainAndEnciphered) {
   CompilerOracle oracle(dir);
   for (const OracleRun& r : runs)
     for (std::size_t v = 1; v <= r.model.size(); ++v)
-      oracle.Add(JoinPath(r.folder, TextDatName(static_cast<int>(v))), r.password(static_cast<int>(v)));
+      oracle.Add(JoinPath(r.folder, TextDatName(static_cast<int>(v))),
+                 r.password(static_cast<int>(v)));
   // A wrong password gives another text and another check value.
   oracle.Add(JoinPath(runs[1].folder, TextDatName(1)), "PAGEX2025");
   std::vector<Compiled> compiled;
@@ -294,8 +298,11 @@ TEST(CompilerOracle, StrayLineFeedsNulsAndLoneLeadBytes) {
       "nul\0in the middle\0"s,
       "\0"s,
       "\n",
-      "lead before a quote \x81\" and a blank \x82 and a digit \x83" "1 and NUL \x81\0"s,
-      "NUL before a digit \0" "7 and \0" "0"s,
+      "lead before a quote \x81\" and a blank \x82 and a digit \x83"
+      "1 and NUL \x81\0"s,
+      "NUL before a digit \0"
+      "7 and \0"
+      "0"s,
       "lead at the end \x9F",
       "\xE0",
       "lead before DEL \x81\x7F and before a tab \xFC\t",
@@ -303,8 +310,21 @@ TEST(CompilerOracle, StrayLineFeedsNulsAndLoneLeadBytes) {
   };
   // Random lines of such pieces, with double-byte characters among them.
   std::mt19937 rng(5);
-  const Lines pieces = {"\n", "\0"s, "\x81\"", "\x9F ", "\xE0" "0", "\xFC\n", "\x83\x5C",
-                        "\x95\x5C\\", "a", "\"", "\\", "\x81\x7F", "\xB1", "7"};
+  const Lines pieces = {"\n",
+                        "\0"s,
+                        "\x81\"",
+                        "\x9F ",
+                        "\xE0"
+                        "0",
+                        "\xFC\n",
+                        "\x83\x5C",
+                        "\x95\x5C\\",
+                        "a",
+                        "\"",
+                        "\\",
+                        "\x81\x7F",
+                        "\xB1",
+                        "7"};
   for (int i = 0; i < 200; ++i) {
     std::string l;
     std::size_t len = rng() % 9 == 0 ? 500 + rng() % 2500 : rng() % 200;
@@ -320,7 +340,8 @@ TEST(CompilerOracle, StrayLineFeedsNulsAndLoneLeadBytes) {
   CompilerOracle oracle(dir);
   for (const OracleRun& r : runs)
     for (std::size_t v = 1; v <= r.model.size(); ++v)
-      oracle.Add(JoinPath(r.folder, TextDatName(static_cast<int>(v))), r.password(static_cast<int>(v)));
+      oracle.Add(JoinPath(r.folder, TextDatName(static_cast<int>(v))),
+                 r.password(static_cast<int>(v)));
   std::vector<Compiled> compiled;
   ASSERT_TRUE(oracle.Run(compiled));
   std::size_t i = 0;
@@ -369,10 +390,13 @@ TEST(LiteralReader, RefusesWhatACompilerWouldMisread) {
   };
   const Case cases[] = {
       {"a\\\"b\\\\c\\n", true, "a\"b\\c\n"},
-      {"\x83\x5C", true, "\x83\x5C"},           // the trail byte is no escape
-      {"\\2011\\0007\\xd", true, "\x81" "1\0" "7\r"s},
-      {"\x81\"", false, ""},                    // the lead byte swallows the quote
-      {"ab\x81", false, ""},                    // ... or the closing one
+      {"\x83\x5C", true, "\x83\x5C"},  // the trail byte is no escape
+      {"\\2011\\0007\\xd", true,
+       "\x81"
+       "1\0"
+       "7\r"s},
+      {"\x81\"", false, ""},  // the lead byte swallows the quote
+      {"ab\x81", false, ""},  // ... or the closing one
       {"a\nb", false, ""},
       {"a\0b"s, false, ""},
       {"a\"b", false, ""},

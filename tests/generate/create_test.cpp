@@ -96,8 +96,8 @@ TEST(CreateCommand, WorkedExample) {
             JoinCrLf({"path D:\\lsic\\bin", "copy make1 makefile", "copy TextDat.c1 TextDat.c",
                       "del TextDat.obj", "del ABCDEFG1.adi", "make", "copy ABCDEFG1.adi D:\\addins",
                       "del ABCDEFG1.adi", "copy make2 makefile", "copy TextDat.c2 TextDat.c",
-                      "del TextDat.obj", "del ABCDEFG2.adi", "make",
-                      "copy ABCDEFG2.adi D:\\addins", "del ABCDEFG2.adi"}));
+                      "del TextDat.obj", "del ABCDEFG2.adi", "make", "copy ABCDEFG2.adi D:\\addins",
+                      "del ABCDEFG2.adi"}));
   EXPECT_EQ(CrLfLines(ReadFileBytes(s.File("make1")))[0], "TARGET\t= ABCDEFG1");
   EXPECT_EQ(CrLfLines(ReadFileBytes(s.File("make2")))[0], "TARGET\t= ABCDEFG2");
   EXPECT_EQ(ReadFileBytes(s.File("response.1")), "Sample 1\r\nABCDEFG1\r\nadi\r\ny\r\n");
@@ -130,7 +130,8 @@ TEST(CreateCommand, AbortedRunBuildsWhatWasWritten) {
   EXPECT_EQ(volumes, 1);
   EXPECT_EQ(ReadFileBytes(s.File("response.1")), "Sample\r\nABCDEFGH\r\nadi\r\ny\r\n");
   EXPECT_EQ(CrLfLines(ReadFileBytes(s.File("AdiGen.bat"))).size(), 1u + 7);
-  EXPECT_EQ(s.Listing(), (Lines{"AdiGen.bat", "TextDat.c1", "make1", "makefile.org", "response.1"}));
+  EXPECT_EQ(s.Listing(),
+            (Lines{"AdiGen.bat", "TextDat.c1", "make1", "makefile.org", "response.1"}));
 }
 
 TEST(CreateCommand, InputChecks) {
@@ -139,12 +140,9 @@ TEST(CreateCommand, InputChecks) {
     const char* message;
   };
   const Case cases[] = {
-      {"", "", "", msg::kNoSourceFile},
-      {"@", "", "", msg::kNoAddinTitle},
-      {"@", "T", "", msg::kNoAddinFileName},
-      {"", "T", "N", msg::kNoSourceFile},
-      {"@", "T", "A B", msg::kBadAddinFileName},
-      {"@", "T", "A&B", msg::kBadAddinFileName},
+      {"", "", "", msg::kNoSourceFile},          {"@", "", "", msg::kNoAddinTitle},
+      {"@", "T", "", msg::kNoAddinFileName},     {"", "T", "N", msg::kNoSourceFile},
+      {"@", "T", "A B", msg::kBadAddinFileName}, {"@", "T", "A&B", msg::kBadAddinFileName},
       {"@", "T", "A%", msg::kBadAddinFileName},
   };
   for (const Case& c : cases) {
@@ -180,7 +178,9 @@ TEST(CreateCommand, FoldersThatWouldBreakTheBatchFile) {
 }
 
 TEST(CreateCommand, NoVolumes) {
-  Viewer s("\x1A" "after Ctrl-Z\r\n");
+  Viewer s(
+      "\x1A"
+      "after Ctrl-Z\r\n");
   WriteFileBytes(s.File("AdiGen.bat"), "earlier");
   EXPECT_EQ(RunCreate(s.host, s.folders), CreateResult::kNoVolumes);
   EXPECT_EQ(s.Listing(), (Lines{"AdiGen.bat", "makefile.org"}));

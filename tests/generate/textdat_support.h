@@ -47,8 +47,10 @@ inline std::vector<std::size_t> ModelLiteralSizes(std::string_view line) {
   std::vector<std::size_t> sizes;
   for (std::size_t at = 0; at < line.size();) {
     std::size_t end = at + 80;
-    if (end >= line.size()) end = line.size();
-    else if (pairAt[end - 1]) ++end;
+    if (end >= line.size())
+      end = line.size();
+    else if (pairAt[end - 1])
+      ++end;
     sizes.push_back(end - at);
     at = end;
   }
@@ -83,8 +85,7 @@ inline std::vector<ModelVolume> ModelVolumes(const std::vector<std::string>& lin
   while (i < lines.size()) {
     ModelVolume v;
     v.enciphered = enciphered(static_cast<int>(volumes.size()) + 1);
-    while (i < lines.size() && v.textSize < 25000 &&
-           lines[i].size() + v.textSize + 1 <= 25000) {
+    while (i < lines.size() && v.textSize < 25000 && lines[i].size() + v.textSize + 1 <= 25000) {
       v.textSize += lines[i].size() + 1 + (v.enciphered ? 0 : ModelEscapes(lines[i]));
       v.lines.push_back(lines[i++]);
     }
@@ -181,8 +182,10 @@ inline bool ParseTextDat(const std::string& bytes, TextDatFile& f) {
     return false;
   };
   if (lines.size() < 5) return fail(lines.size(), "too few lines");
-  if (lines[0] == "char far Password = 1;") f.enciphered = true;
-  else if (lines[0] != "char far Password = 0;") return fail(0, "bad Password line");
+  if (lines[0] == "char far Password = 1;")
+    f.enciphered = true;
+  else if (lines[0] != "char far Password = 0;")
+    return fail(0, "bad Password line");
   if (lines[1] != "char far TextDat[] = {") return fail(1, "bad TextDat line");
   std::size_t i = 2;
   const std::size_t close = lines.size() - 3;
@@ -282,8 +285,8 @@ inline unsigned CheckOf(const TextDatFile& f) {
 
 // Checks a file against the volume it must hold: its text, TextSize and, when
 // enciphered, the check value and the closing line.
-inline void ExpectVolume(const std::string& path, const ModelVolume& v,
-                         const std::string& password, const std::string& what) {
+inline void ExpectVolume(const std::string& path, const ModelVolume& v, const std::string& password,
+                         const std::string& what) {
   SCOPED_TRACE(what + ": " + path);
   TextDatFile f;
   if (!ParseTextDat(ReadFileBytes(path), f)) return;

@@ -71,8 +71,16 @@ TEST(PlainForm, LiteralsEscapesAndCount) {
       {"lead, lead, lead", "\x81\x81\x81", {"\x81\x81\\201"}, 5},
       {"line feed", "a\nb", {"a\\nb"}, 5},
       {"NUL", "a\0b"s, {"a\\000b"}, 5},
-      {"digit after an octal escape", "\x81" "1\0" "7"s, {"\\2011\\0007"}, 7},
-      {"single bytes above 0x7F unchanged", "\x80\xA0\xB1\xDF\xFD\xFE\xFF", {"\x80\xA0\xB1\xDF\xFD\xFE\xFF"}, 8},
+      {"digit after an octal escape",
+       "\x81"
+       "1\0"
+       "7"s,
+       {"\\2011\\0007"},
+       7},
+      {"single bytes above 0x7F unchanged",
+       "\x80\xA0\xB1\xDF\xFD\xFE\xFF",
+       {"\x80\xA0\xB1\xDF\xFD\xFE\xFF"},
+       8},
       {"control bytes unchanged", "\t\x01\x1B\x1F\x7F", {"\t\x01\x1B\x1F\x7F"}, 6},
   };
   for (const PlainLineCase& c : cases) {
@@ -121,15 +129,15 @@ TEST(PlainForm, LongMixedLineCutsAtEightyBytes) {
 // the literals give back is the line, the count is the model's.
 TEST(PlainForm, EveryCharacterKindAtEveryOffset) {
   const std::string patterns[] = {
-      kA,             // trail byte in ASCII range
-      kSo,            // trail byte 5C
-      "\x81\x81",     // lead-range trail byte
-      "\x81\x81\x81", // a pair, then a lone lead byte before ASCII
-      "\x9F\xE0\xFC\x81\x81", // a run of five
-      "\x81\"",       // lead byte before a double quote
-      "\xFC\n",       // ... before a line feed
-      "\xE0\0"s,      // ... before NUL
-      "\x81\x7F",     // ... before DEL
+      kA,                      // trail byte in ASCII range
+      kSo,                     // trail byte 5C
+      "\x81\x81",              // lead-range trail byte
+      "\x81\x81\x81",          // a pair, then a lone lead byte before ASCII
+      "\x9F\xE0\xFC\x81\x81",  // a run of five
+      "\x81\"",                // lead byte before a double quote
+      "\xFC\n",                // ... before a line feed
+      "\xE0\0"s,               // ... before NUL
+      "\x81\x7F",              // ... before DEL
       "\x81\x40\xFC\xFC",
       "\\\"\n\0"s,
       "\x80\xA0\xFD\xFF",
@@ -139,7 +147,8 @@ TEST(PlainForm, EveryCharacterKindAtEveryOffset) {
     SCOPED_TRACE("pattern \"" + p + "\"");
     Lines lines;
     for (std::size_t at = 0; at < 200; ++at)
-      for (std::size_t after : {0, 1, 70}) lines.push_back(Repeat(at, 'a') + p + Repeat(after, 'b'));
+      for (std::size_t after : {0, 1, 70})
+        lines.push_back(Repeat(at, 'a') + p + Repeat(after, 'b'));
     std::uint64_t total = 0;
     {
       TextWriter out(dir.File("lit"));
@@ -190,19 +199,29 @@ TEST(FitRule, Edges) {
       {"24,999-byte line fills a volume", {Repeat(24999, 'a'), "x"}, "", {{1, 25000}, {1, 2}}},
       {"empty line fits at count 24,999", {Repeat(24998, 'a'), "", "z"}, "", {{2, 25000}, {1, 2}}},
       {"1-byte line carried at 24,999", {Repeat(24998, 'a'), "z"}, "", {{1, 24999}, {1, 2}}},
-      {"nine backslashes at count 24,990", {Repeat(24989, 'a'), backslashes9, "b"}, "",
+      {"nine backslashes at count 24,990",
+       {Repeat(24989, 'a'), backslashes9, "b"},
+       "",
        {{2, 25009}, {1, 2}}},
-      {"last line carried into a volume of its own", {Repeat(10, 'b'), Repeat(24989, 'c')}, "",
+      {"last line carried into a volume of its own",
+       {Repeat(10, 'b'), Repeat(24989, 'c')},
+       "",
        {{1, 11}, {1, 24990}}},
       {"one empty line", {""}, "", {{1, 1}}},
       {"enciphered: 24,999-byte line", {Repeat(24999, 'a'), "x"}, "PW", {{1, 25000}, {1, 2}}},
-      {"enciphered: backslashes count 1", {Repeat(24989, 'a'), backslashes9, "b"}, "PW",
+      {"enciphered: backslashes count 1",
+       {Repeat(24989, 'a'), backslashes9, "b"},
+       "PW",
        {{2, 25000}, {1, 2}}},
       // Escapes fill a plain volume sooner: the enciphered one takes the next line.
-      {"plain: escapes carry the next line", {Repeat(10, '"') + Repeat(24979, 'd'), Repeat(9, 'e')},
-       "", {{1, 25000}, {1, 10}}},
+      {"plain: escapes carry the next line",
+       {Repeat(10, '"') + Repeat(24979, 'd'), Repeat(9, 'e')},
+       "",
+       {{1, 25000}, {1, 10}}},
       {"enciphered: the same text in one volume",
-       {Repeat(10, '"') + Repeat(24979, 'd'), Repeat(9, 'e')}, "KEY", {{2, 25000}}},
+       {Repeat(10, '"') + Repeat(24979, 'd'), Repeat(9, 'e')},
+       "KEY",
+       {{2, 25000}}},
   };
   for (const FitCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -242,7 +261,9 @@ TEST(FitRule, Edges) {
 }
 
 TEST(Writer, NoTextNoFile) {
-  for (const std::string& bytes : {""s, "\x1A"s, "\x1A" "text\r\n"s}) {
+  for (const std::string& bytes : {""s, "\x1A"s,
+                                   "\x1A"
+                                   "text\r\n"s}) {
     WriterRun run(bytes);
     EXPECT_EQ(run.Write(), 0);
     EXPECT_FALSE(FileExists(run.TextDat(1)));
@@ -297,7 +318,8 @@ TEST(EncipheredForm, WholeFileOfASmallVolume) {
             "\t\t  7,255,  0,180\r\n"
             "};\r\n"
             "int TextSize = 4;\r\n"
-            "int CipherChk = " + std::string(check) + ";\r\n");
+            "int CipherChk = " +
+                std::string(check) + ";\r\n");
 }
 
 TEST(EncipheredForm, RowsAndClosingLine) {
@@ -305,16 +327,24 @@ TEST(EncipheredForm, RowsAndClosingLine) {
     const char* name;
     Lines lines;
     std::string password;
-    std::size_t rowLines;   // lines between "{" and "};"
+    std::size_t rowLines;  // lines between "{" and "};"
     bool closingZero;
   };
   const Case cases[] = {
       {"20 values: full row, then \\t0", {Repeat(19, 'x')}, "K", 2, true},
       {"21 values: full row and a row of one", {Repeat(20, 'x')}, "K", 2, false},
-      {"40 values over three lines", {Repeat(9, 'x'), Repeat(19, 'y'), Repeat(9, 'z')}, "K", 3, true},
+      {"40 values over three lines",
+       {Repeat(9, 'x'), Repeat(19, 'y'), Repeat(9, 'z')},
+       "K",
+       3,
+       true},
       {"1 value", {""}, "K", 1, false},
       {"password longer than the stream", {"ab"}, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 1, false},
-      {"password of 26 over a long text", {Repeat(500, 'w'), Repeat(77, 'v')}, "ZYXWVUTSRQPONMLKJIHGFEDCBA", 29, false},
+      {"password of 26 over a long text",
+       {Repeat(500, 'w'), Repeat(77, 'v')},
+       "ZYXWVUTSRQPONMLKJIHGFEDCBA",
+       29,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -388,7 +418,9 @@ TEST(Writer, PasswordAskedForEachVolume) {
   Lines lines;
   for (int i = 0; i < 6; ++i) lines.push_back(Repeat(14000, static_cast<char>('a' + i)) + "\"q\\");
   WriterRun run(testing::JoinCrLf(lines));
-  run.host.password = [](int volume) { return volume % 2 == 0 ? "EVEN" + std::to_string(volume) : ""; };
+  run.host.password = [](int volume) {
+    return volume % 2 == 0 ? "EVEN" + std::to_string(volume) : "";
+  };
   auto model = ModelVolumes(lines, [](int volume) { return volume % 2 == 0; });
   ASSERT_EQ(run.Write(), static_cast<int>(model.size()));
   ASSERT_EQ(model.size(), 6u);
@@ -400,7 +432,8 @@ TEST(Writer, PasswordAskedForEachVolume) {
   // Asked once per volume, after the host has handled its input.
   Lines expected{"RunStarted"};
   for (int n = 1; n <= 6; ++n)
-    for (const std::string& s : {"HandleMessages"s, "VolumePassword"s, "VolumeWritten " + std::to_string(n)})
+    for (const std::string& s :
+         {"HandleMessages"s, "VolumePassword"s, "VolumeWritten " + std::to_string(n)})
       expected.push_back(s);
   expected.push_back("RunEnded");
   EXPECT_EQ(run.host.calls, expected);
@@ -415,7 +448,8 @@ TEST(Writer, AbortIsSeenOnlyBeforeAVolume) {
   run.host.clickDuringVolume = 3;
   EXPECT_EQ(run.Write(), 4);
   auto model = ModelVolumes(lines, [](int) { return false; });
-  for (int n = 1; n <= 4; ++n) ExpectVolume(run.TextDat(n), model[n - 1], "", "volume " + std::to_string(n));
+  for (int n = 1; n <= 4; ++n)
+    ExpectVolume(run.TextDat(n), model[n - 1], "", "volume " + std::to_string(n));
   EXPECT_FALSE(FileExists(run.TextDat(5)));
   EXPECT_EQ(run.host.calls.back(), "RunEnded");
   EXPECT_EQ(std::count(run.host.calls.begin(), run.host.calls.end(), "HandleMessages"), 4);
@@ -436,18 +470,21 @@ TEST(Writer, LineTooLongStopsTheRun) {
   struct Case {
     const char* name;
     std::string bytes;
-    int written;             // volumes written before the error
+    int written;  // volumes written before the error
     unsigned long long lineNumber, length;
     bool lfHint;
   };
   std::string lfLines;  // a file whose lines end with LF alone: one line
   while (lfLines.size() < 3u << 20) lfLines += "a line that ends with LF alone\n";
   const Case cases[] = {
-      {"in the middle of a volume", "first\r\n" + Repeat(25000, 'L') + "\r\nthird\r\n", 1, 2, 25000, false},
-      {"opening the second volume", Repeat(20000, 'f') + "\r\n" + Repeat(10000, 'g') + "\r\n" +
-           Repeat(26000, 'L') + "\r\n", 2, 3, 26000, false},
+      {"in the middle of a volume", "first\r\n" + Repeat(25000, 'L') + "\r\nthird\r\n", 1, 2, 25000,
+       false},
+      {"opening the second volume",
+       Repeat(20000, 'f') + "\r\n" + Repeat(10000, 'g') + "\r\n" + Repeat(26000, 'L') + "\r\n", 2,
+       3, 26000, false},
       {"the first line", Repeat(30000, 'L'), 0, 1, 30000, false},
-      {"LF line ends, larger than the read buffer", "head\r\n" + lfLines + "\r\n", 1, 2, lfLines.size(), true},
+      {"LF line ends, larger than the read buffer", "head\r\n" + lfLines + "\r\n", 1, 2,
+       lfLines.size(), true},
       {"LF within the first 24,999 bytes", "x\n" + Repeat(25000, 'y'), 0, 1, 25002, true},
   };
   for (const Case& c : cases) {
@@ -468,7 +505,8 @@ TEST(Writer, LineTooLongStopsTheRun) {
     EXPECT_FALSE(FileExists(run.TextDat(c.written + 1)));
     ASSERT_FALSE(run.host.calls.empty());
     EXPECT_EQ(run.host.calls.back(), "RunEnded");
-    EXPECT_EQ(std::count(run.host.calls.begin(), run.host.calls.end(), "VolumePassword"), c.written);
+    EXPECT_EQ(std::count(run.host.calls.begin(), run.host.calls.end(), "VolumePassword"),
+              c.written);
   }
   {  // 24,999 bytes with a line feed fits: no error
     WriterRun run("x\n" + Repeat(24997, 'y') + "\r\nz");
@@ -478,7 +516,8 @@ TEST(Writer, LineTooLongStopsTheRun) {
 
 // No file that the run could write may be the input: checked before writing.
 TEST(Writer, OutputThatIsTheInputIsRefused) {
-  const std::string text = testing::JoinCrLf({Repeat(20000, 'a'), Repeat(20000, 'b')});  // 2 volumes
+  const std::string text =
+      testing::JoinCrLf({Repeat(20000, 'a'), Repeat(20000, 'b')});  // 2 volumes
   struct Case {
     const char* name;
     std::string inputName;  // in the viewer folder
@@ -511,8 +550,11 @@ TEST(Writer, OutputThatIsTheInputIsRefused) {
         MakeTextDatFiles(input, run.Folder(), host);
         ADD_FAILURE() << "no error";
       } catch (const Error& e) {
-        EXPECT_EQ(std::string(e.what()), Format(msg::kOutputIsInput,
-                         JoinPath(run.Folder(), c.outputName.empty() ? c.inputName : c.outputName).c_str()));
+        EXPECT_EQ(
+            std::string(e.what()),
+            Format(
+                msg::kOutputIsInput,
+                JoinPath(run.Folder(), c.outputName.empty() ? c.inputName : c.outputName).c_str()));
       }
       EXPECT_TRUE(host.calls.empty());
       EXPECT_EQ(ReadFileBytes(input), text);
@@ -533,8 +575,10 @@ TEST(Writer, OutputThatIsTheInputByAnotherNameIsRefused) {
     SCOPED_TRACE(hardLink ? "hard link" : "symbolic link");
     WriterRun run(text);
     const std::string output = run.TextDat(2);
-    if (hardLink) std::filesystem::create_hard_link(run.dir.File("input.txt"), output);
-    else std::filesystem::create_symlink(run.dir.File("input.txt"), output);
+    if (hardLink)
+      std::filesystem::create_hard_link(run.dir.File("input.txt"), output);
+    else
+      std::filesystem::create_symlink(run.dir.File("input.txt"), output);
     EXPECT_THROW(run.Write(), Error);
     EXPECT_TRUE(run.host.calls.empty());
     EXPECT_EQ(ReadFileBytes(run.dir.File("input.txt")), text);

@@ -36,14 +36,14 @@ TEST(Cp932, LastChar) {
   const Case cases[] = {
       {"", ""},
       {"abc", "c"},
-      {"ab" SO, SO},                    // not the backslash alone
+      {"ab" SO, SO},  // not the backslash alone
       {"ab\\", "\\"},
       {SO SO, SO},
       {"a" HYO "\\", "\\"},
-      {"ab\x83", "\x83"},               // a lead byte at the end stands alone
-      {"\x81\x81\x81", "\x81"},         // pair, then a lone lead byte
+      {"ab\x83", "\x83"},        // a lead byte at the end stands alone
+      {"\x81\x81\x81", "\x81"},  // pair, then a lone lead byte
       {"\x81\x81\x81\x81", "\x81\x81"},
-      {"\xB1\x5C", "\\"},               // half-width katakana is one byte
+      {"\xB1\x5C", "\\"},  // half-width katakana is one byte
   };
   for (const Case& c : cases) EXPECT_EQ(LastChar(c.text), c.last) << c.text;
 }

@@ -29,12 +29,11 @@ class TempFolder {
   TempFolder() {
     static std::atomic<unsigned> counter{0};
     std::filesystem::path base = std::filesystem::temp_directory_path();
-    std::mt19937_64 rng(static_cast<std::uint64_t>(
-        std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::mt19937_64 rng(
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     for (;;) {
-      std::filesystem::path p =
-          base / ("pagex-test-" + std::to_string(rng() % 1000000000) + "-" +
-                  std::to_string(counter++));
+      std::filesystem::path p = base / ("pagex-test-" + std::to_string(rng() % 1000000000) + "-" +
+                                        std::to_string(counter++));
       if (std::filesystem::create_directory(p)) {
         path_ = p.string();
         break;

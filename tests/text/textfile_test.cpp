@@ -19,8 +19,9 @@ using testing::WriteFileBytes;
 
 using Lines = std::vector<std::string>;
 
-// The reader's buffer: lines and line ends that straddle it are the cases to
-// try at its edge.
+// Sizes the reader's buffer has had: lines and line ends that straddle its
+// edge are the cases to try there.
+constexpr std::size_t kReadBuffers[] = {std::size_t{1} << 18, std::size_t{1} << 20};
 constexpr std::size_t kReadBuffer = std::size_t{1} << 20;
 
 // "ﾌｧｲﾙが見つかりません" in CP932.
@@ -65,11 +66,18 @@ TEST(TextReader, LineRules) {
       {"LF CR", "a\n\rb", {"a\n", "b"}},
       {"single CR", "\r", {""}},
       {"last line without CR", "a\r\nlast", {"a", "last"}},
-      {"Ctrl-Z ends the text", "a\r\nb\x1A" "c\r\nd\r\n", {"a", "b"}},
-      {"Ctrl-Z first", "\x1A" "abc\r\n", {}},
+      {"Ctrl-Z ends the text",
+       "a\r\nb\x1A"
+       "c\r\nd\r\n",
+       {"a", "b"}},
+      {"Ctrl-Z first",
+       "\x1A"
+       "abc\r\n",
+       {}},
       {"Ctrl-Z right after CR LF", "a\r\n\x1A\r\n", {"a"}},
       {"Ctrl-Z between CR and LF", "a\r\x1A\n", {"a"}},
-      {"NUL, tab and high bytes kept", "a\0b\tc\xFF\x81\x82\x80\r\n"s,
+      {"NUL, tab and high bytes kept",
+       "a\0b\tc\xFF\x81\x82\x80\r\n"s,
        {"a\0b\tc\xFF\x81\x82\x80"s}},
       {"lead byte before CR stays alone", "\x83\r\n\x5C\r\n", {"\x83", "\\"}},
   };
@@ -78,7 +86,9 @@ TEST(TextReader, LineRules) {
 
 TEST(TextReader, EofIsTrueAtCtrlZAndAfterTheLastLine) {
   TempFolder dir;
-  WriteFileBytes(dir.File("in.txt"), "a\r\n\x1A" "b");
+  WriteFileBytes(dir.File("in.txt"),
+                 "a\r\n\x1A"
+                 "b");
   TextReader in(dir.File("in.txt"));
   EXPECT_FALSE(in.Eof());
   std::string_view line;
@@ -90,7 +100,9 @@ TEST(TextReader, EofIsTrueAtCtrlZAndAfterTheLastLine) {
 
 TEST(TextReader, RewindStartsAgain) {
   TempFolder dir;
-  WriteFileBytes(dir.File("in.txt"), "one\r\ntwo\x1A" "x");
+  WriteFileBytes(dir.File("in.txt"),
+                 "one\r\ntwo\x1A"
+                 "x");
   TextReader in(dir.File("in.txt"));
   std::string_view line;
   while (!in.Eof()) in.ReadLine(line);
@@ -105,60 +117,67 @@ TEST(TextReader, RewindStartsAgain) {
 
 // Lines and line ends at the edges of the reader's buffer.
 TEST(TextReader, LinesAcrossTheReadBuffer) {
-  const std::size_t B = kReadBuffer;
-  struct Case {
-    const char* name;
-    std::string bytes;
-    Lines lines;
-  };
-  std::vector<Case> cases;
-  {  // a line of three buffers and a bit, with LF and NUL bytes inside
-    std::string big(3 * B + 5, 'x');
-    big[B - 1] = '\n';
-    big[B] = '\0';
-    big[2 * B + 7] = '\x82';
-    cases.push_back({"line spans buffers", "a\r\n" + big + "\r\nz", {"a", big, "z"}});
-  }
-  {  // CR is the buffer's last byte, its LF the first of the next read
-    std::string first(B - 1, 'p');
-    cases.push_back({"CR LF split by the buffer", first + "\r\nnext\r\n", {first, "next"}});
-  }
-  {  // the same for a line that began in the buffer before
-    std::string head = "h\r\n";
-    std::string line(2 * B - 1 - head.size(), 'q');
-    cases.push_back(
-        {"spilled line, CR LF split", head + line + "\r\nnext", {"h", line, "next"}});
-  }
-  {  // CR last in the buffer, the next read begins with an ordinary byte
-    std::string first(B - 1, 'r');
-    cases.push_back({"CR at the edge, no LF", first + "\rnext\r\n", {first, "next"}});
-  }
-  {  // CR last in the buffer and the next read begins with CR: an empty line
-    std::string first(B - 1, 's');
-    cases.push_back({"CR at the edge, then CR", first + "\r\r\n", {first, ""}});
-  }
-  {  // CR last in the buffer and nothing follows
-    std::string first(B - 1, 't');
-    cases.push_back({"CR is the file's last byte", first + "\r", {first}});
-  }
-  {  // CR last in the buffer and Ctrl-Z follows
-    std::string first(B - 1, 'u');
-    cases.push_back({"CR at the edge, then Ctrl-Z", first + "\r\x1A\nmore", {first}});
-  }
-  {  // Ctrl-Z the first byte of the second read
-    std::string first(B, 'v');
-    cases.push_back({"Ctrl-Z opens the second read", first + "\x1A" "w\r\n", {first}});
-  }
-  {  // CR the first byte of the second read
-    std::string first(B, 'w');
-    cases.push_back({"CR opens the second read", first + "\r\nx", {first, "x"}});
-  }
-  for (const Case& c : cases) {
-    Lines got = ReadBytes(c.bytes);
-    ASSERT_EQ(got.size(), c.lines.size()) << c.name;
-    for (std::size_t i = 0; i < got.size(); ++i) {
-      EXPECT_EQ(got[i].size(), c.lines[i].size()) << c.name << ", line " << i + 1;
-      EXPECT_TRUE(got[i] == c.lines[i]) << c.name << ", line " << i + 1;
+  for (const std::size_t B : kReadBuffers) {
+    SCOPED_TRACE("buffer of " + std::to_string(B));
+    struct Case {
+      const char* name;
+      std::string bytes;
+      Lines lines;
+    };
+    std::vector<Case> cases;
+    {  // a line of three buffers and a bit, with LF and NUL bytes inside
+      std::string big(3 * B + 5, 'x');
+      big[B - 1] = '\n';
+      big[B] = '\0';
+      big[2 * B + 7] = '\x82';
+      cases.push_back({"line spans buffers", "a\r\n" + big + "\r\nz", {"a", big, "z"}});
+    }
+    {  // CR is the buffer's last byte, its LF the first of the next read
+      std::string first(B - 1, 'p');
+      cases.push_back({"CR LF split by the buffer", first + "\r\nnext\r\n", {first, "next"}});
+    }
+    {  // the same for a line that began in the buffer before
+      std::string head = "h\r\n";
+      std::string line(2 * B - 1 - head.size(), 'q');
+      cases.push_back({"spilled line, CR LF split", head + line + "\r\nnext", {"h", line, "next"}});
+    }
+    {  // CR last in the buffer, the next read begins with an ordinary byte
+      std::string first(B - 1, 'r');
+      cases.push_back({"CR at the edge, no LF", first + "\rnext\r\n", {first, "next"}});
+    }
+    {  // CR last in the buffer and the next read begins with CR: an empty line
+      std::string first(B - 1, 's');
+      cases.push_back({"CR at the edge, then CR", first + "\r\r\n", {first, ""}});
+    }
+    {  // CR last in the buffer and nothing follows
+      std::string first(B - 1, 't');
+      cases.push_back({"CR is the file's last byte", first + "\r", {first}});
+    }
+    {  // CR last in the buffer and Ctrl-Z follows
+      std::string first(B - 1, 'u');
+      cases.push_back({"CR at the edge, then Ctrl-Z", first + "\r\x1A\nmore", {first}});
+    }
+    {  // Ctrl-Z the first byte of the second read
+      std::string first(B, 'v');
+      cases.push_back({"Ctrl-Z opens the second read",
+                       first + "\x1A"
+                               "w\r\n",
+                       {first}});
+      cases.push_back({"Ctrl-Z opens the second read, more than a read after it",
+                       first + "\x1A" + std::string(B + 10, 'w'),
+                       {first}});
+    }
+    {  // CR the first byte of the second read
+      std::string first(B, 'w');
+      cases.push_back({"CR opens the second read", first + "\r\nx", {first, "x"}});
+    }
+    for (const Case& c : cases) {
+      Lines got = ReadBytes(c.bytes);
+      ASSERT_EQ(got.size(), c.lines.size()) << c.name;
+      for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].size(), c.lines[i].size()) << c.name << ", line " << i + 1;
+        EXPECT_TRUE(got[i] == c.lines[i]) << c.name << ", line " << i + 1;
+      }
     }
   }
 }
@@ -252,7 +271,7 @@ TEST(TextWriter, LargeAndSmallWritesKeepTheirOrder) {
     put(big);  // more than the writer's buffer in one call
     for (int i = 0; i < 20000; ++i) put("line " + std::to_string(i) + "\r\n");  // fills it often
     put(std::string(kReadBuffer - 1, 'C'));  // nearly a buffer, into a part-filled one
-    char* p = out.Reserve(5);  // straight into the buffer
+    char* p = out.Reserve(5);                // straight into the buffer
     for (char c : std::string("RSRVD")) *p++ = c;
     out.Commit(p);
     expected += "RSRVD";
