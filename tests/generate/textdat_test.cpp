@@ -558,9 +558,9 @@ TEST(Writer, OutputThatIsTheInputIsRefused) {
       }
       EXPECT_TRUE(host.calls.empty());
       EXPECT_EQ(ReadFileBytes(input), text);
-      if (c.inputName != "TextDat.c1") {
-        EXPECT_FALSE(FileExists(run.TextDat(1)));
-      }
+      // Nothing was written: the input is the folder's only file.
+      auto files = std::filesystem::directory_iterator(run.Folder());
+      EXPECT_EQ(std::distance(begin(files), end(files)), 1);
     } else {
       EXPECT_EQ(MakeTextDatFiles(input, run.Folder(), host), 2);
       EXPECT_EQ(ReadFileBytes(input), text);
