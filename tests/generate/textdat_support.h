@@ -346,12 +346,4 @@ struct RecordingHost : WriterHost {
   }
 };
 
-// Lines joined by CR LF into an input file.
-inline std::string WriteInput(const TempFolder& dir, const std::vector<std::string>& lines,
-                              const std::string& name = "input.txt") {
-  std::string path = dir.File(name);
-  WriteFileBytes(path, JoinCrLf(lines));
-  return path;
-}
-
 }  // namespace pagex::testing

@@ -28,7 +28,6 @@ using testing::RecordingHost;
 using testing::TempFolder;
 using testing::TextDatFile;
 using testing::WriteFileBytes;
-using testing::WriteInput;
 
 using Lines = std::vector<std::string>;
 
