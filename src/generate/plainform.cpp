@@ -16,7 +16,10 @@
 #include "generate/textdat.h"
 #include "text/cp932.h"
 
-#if defined(__SSE2__)
+// The byte classes come from SSE2 where the processor has it, from a table
+// elsewhere (and in the fuzzing build, so that both ways are exercised).
+#if defined(__SSE2__) && !defined(PAGEX_SCALAR_CLASSIFY)
+#define PAGEX_SSE2_CLASSIFY 1
 #include <emmintrin.h>
 #endif
 
@@ -35,7 +38,7 @@ struct BlockClasses {
   std::uint64_t backslash = 0;  // escaped unless it is a trail byte
 };
 
-#if defined(__SSE2__)
+#if defined(PAGEX_SSE2_CLASSIFY)
 
 inline __m128i InRange(__m128i v, unsigned char lo, unsigned char hi) {
   __m128i d = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(lo)));
