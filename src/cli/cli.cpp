@@ -136,11 +136,12 @@ std::string ViewerDirOf(const Parsed& p) {
 // "\rvolume N/M" on a terminal, once the run has taken more than half a second.
 class Progress {
  public:
-  explicit Progress(Console& console) : console_(console), start_(console.Seconds()) {}
+  explicit Progress(Console& console)
+      : console_(console), terminal_(console.MessagesToTerminal()), start_(console.Seconds()) {}
   ~Progress() { Clear(); }
 
   void Update(int volume, int total) {
-    if (!console_.MessagesToTerminal() || console_.Seconds() - start_ < 0.5) return;
+    if (!terminal_ || console_.Seconds() - start_ < 0.5) return;
     std::string text = total > 0 ? Format("\rvolume %d/%d", volume, total) : Format("\rvolume %d", volume);
     width_ = std::max(width_, text.size());
     console_.Message(text);
@@ -153,6 +154,7 @@ class Progress {
 
  private:
   Console& console_;
+  bool terminal_;  // asked once: the answer does not change during a run
   double start_;
   std::size_t width_ = 0;  // of the line shown, 0 when none is
 };

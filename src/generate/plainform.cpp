@@ -40,16 +40,17 @@ struct BlockClasses {
 
 #if defined(PAGEX_SSE2_CLASSIFY)
 
-inline __m128i InRange(__m128i v, unsigned char lo, unsigned char hi) {
-  __m128i d = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(lo)));
-  return _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(static_cast<char>(hi - lo))), d);
-}
-
 inline std::uint64_t Bits(__m128i m, int k) {
   return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m))) << (16 * k);
 }
 
 BlockClasses Classify(const unsigned char* p, bool afterLead) {
+  const __m128i flip = _mm_set1_epi8(0x20);
+  const __m128i leadLo = _mm_set1_epi8(static_cast<char>(0xA1));
+  const __m128i leadSpan = _mm_set1_epi8(0xDC - 0xA1);
+  const __m128i trailLo = _mm_set1_epi8(0x40);
+  const __m128i trailSpan = _mm_set1_epi8(static_cast<char>(0xFC - 0x40));
+  const __m128i del = _mm_set1_epi8(0x7F);
   BlockClasses c;
   bool leadBefore = afterLead;  // a lead byte may stand right before these 16 bytes
   for (int k = 0; k < 4; ++k) {
@@ -58,15 +59,24 @@ BlockClasses Classify(const unsigned char* p, bool afterLead) {
     // the first byte may complete a character begun before it.
     const bool high = _mm_movemask_epi8(v) != 0;
     if (high || leadBefore) {
-      c.lead |= Bits(_mm_or_si128(InRange(v, 0x81, 0x9F), InRange(v, 0xE0, 0xFC)), k);
-      c.trailOk |= Bits(_mm_or_si128(InRange(v, 0x40, 0x7E), InRange(v, 0x80, 0xFC)), k);
+      // With bit 5 flipped, both lead ranges make one: 0xA1-0xDC.
+      __m128i d = _mm_sub_epi8(_mm_xor_si128(v, flip), leadLo);
+      c.lead |= Bits(_mm_cmpeq_epi8(_mm_min_epu8(d, leadSpan), d), k);
+      // Trail bytes: 0x40-0xFC but 0x7F.
+      __m128i t = _mm_sub_epi8(v, trailLo);
+      __m128i ok = _mm_andnot_si128(_mm_cmpeq_epi8(v, del), _mm_cmpeq_epi8(_mm_min_epu8(t, trailSpan), t));
+      c.trailOk |= Bits(ok, k);
     }
     leadBefore = high;
+    __m128i bs = _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'));
     __m128i q = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
                              _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
                                           _mm_cmpeq_epi8(v, _mm_setzero_si128())));
-    c.escaped |= Bits(q, k);
-    c.backslash |= Bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\')), k);
+    // Escapes are rare: one test for all four kinds first.
+    if (_mm_movemask_epi8(_mm_or_si128(q, bs)) != 0) {
+      c.escaped |= Bits(q, k);
+      c.backslash |= Bits(bs, k);
+    }
   }
   return c;
 }
