@@ -6,8 +6,9 @@
 #   (a) pagexg generate --no-build, plain form
 #   (b) the same with --password (enciphered form)
 #   (c) xxd -i on the same text, to a file
-#   (d) the floor: writing as many bytes as (a) and as (b) wrote (their TextDat.c* files)
-#       with dd from /dev/zero into one file
+#   (d) the floor: writing as many bytes as (a) and as (b) wrote, in the same files (as
+#       many, of the same sizes: text data files, make files, response files, AdiGen.bat),
+#       and, for comparison, the same number of bytes with dd into one single file
 # each timed over RUNS runs (default 5) after an untimed warm-up run: median, min, max.
 # Then the peak memory (max RSS) of pagexg, plain and enciphered, on the 64 MiB text, on a
 # 1 GiB text, and on a 100 MiB text without a single CR (which pagexg refuses: one line
@@ -54,7 +55,7 @@ log=$tmp/log
 
 # A fresh viewer folder with a make file template, so each run writes fresh files.
 fresh_viewer() {
-  rm -rf "$viewer" "$tmp/xxd.c" "$tmp/floor"
+  rm -rf "$viewer" "$tmp/xxd.c" "$tmp/floor" "$tmp/floordir"
   mkdir "$viewer"
   printf 'TARGET = XXXXX\r\n' > "$viewer/makefile.org"
 }
@@ -70,6 +71,10 @@ run_plain() { plain_cmd "$1"; "${cmd[@]}"; }
 run_cipher() { cipher_cmd "$1"; "${cmd[@]}"; }
 run_xxd() { xxd -i "$1" > "$tmp/xxd.c"; }
 run_floor() { dd if=/dev/zero of="$tmp/floor" bs=1M count="$1" iflag=count_bytes status=none; }
+# The floor in files: every file a run wrote, by name and size, written again plainly.
+file_list() { find "$viewer" -maxdepth 1 -type f ! -name makefile.org -printf '%f %s\n' > "$1"; }
+all_bytes() { awk '{s += $2} END {print s + 0}' "$1"; }
+run_files() { mkdir -p "$tmp/floordir" && "$mktext" --files "$1" "$tmp/floordir"; }
 
 # run_checked CMD...: runs CMD with output to the log; on failure shows the log and stops.
 run_checked() {
@@ -118,19 +123,24 @@ fresh_viewer
 plain_cmd "$text64"; peak "${cmd[@]}"
 [[ $peak_rc -eq 0 ]] || { cat "$log" >&2; die "pagexg (plain) failed with status $peak_rc"; }
 plain_bytes=$(textdat_bytes) plain_files=$(textdat_files) mem_plain64=$peak_kib
+file_list "$tmp/plain.list"
 fresh_viewer
 cipher_cmd "$text64"; peak "${cmd[@]}"
 [[ $peak_rc -eq 0 ]] || { cat "$log" >&2; die "pagexg (enciphered) failed with status $peak_rc"; }
 cipher_bytes=$(textdat_bytes) cipher_files=$(textdat_files) mem_cipher64=$peak_kib
+file_list "$tmp/cipher.list"
 fresh_viewer
 run_checked run_xxd "$text64"
 xxd_bytes=$(stat -c %s "$tmp/xxd.c")
 fresh_viewer
 run_checked run_floor "$plain_bytes"
 run_checked run_floor "$cipher_bytes"
+run_checked run_files "$tmp/plain.list"
+fresh_viewer
+run_checked run_files "$tmp/cipher.list"
 
 # Timed runs, in rounds, so a slow spell of the machine spreads over all commands.
-t_plain="" t_cipher="" t_xxd="" t_fplain="" t_fcipher=""
+t_plain="" t_cipher="" t_xxd="" t_fplain="" t_fcipher="" t_dplain="" t_dcipher=""
 for ((i = 1; i <= runs; i++)); do
   echo "Timed round $i of $runs ..." >&2
   fresh_viewer; t_plain+=" $(elapsed run_plain "$text64")"
@@ -138,6 +148,8 @@ for ((i = 1; i <= runs; i++)); do
   fresh_viewer; t_xxd+=" $(elapsed run_xxd "$text64")"
   fresh_viewer; t_fplain+=" $(elapsed run_floor "$plain_bytes")"
   fresh_viewer; t_fcipher+=" $(elapsed run_floor "$cipher_bytes")"
+  fresh_viewer; t_dplain+=" $(elapsed run_files "$tmp/plain.list")"
+  fresh_viewer; t_dcipher+=" $(elapsed run_files "$tmp/cipher.list")"
 done
 fresh_viewer
 
@@ -146,6 +158,8 @@ read -r m_cipher lo_cipher hi_cipher <<< "$(stats "$t_cipher")"
 read -r m_xxd lo_xxd hi_xxd <<< "$(stats "$t_xxd")"
 read -r m_fplain lo_fplain hi_fplain <<< "$(stats "$t_fplain")"
 read -r m_fcipher lo_fcipher hi_fcipher <<< "$(stats "$t_fcipher")"
+read -r m_dplain lo_dplain hi_dplain <<< "$(stats "$t_dplain")"
+read -r m_dcipher lo_dcipher hi_dcipher <<< "$(stats "$t_dcipher")"
 
 # Peak memory on the large texts.
 mem_rows=()
@@ -226,16 +240,22 @@ printf '%-42s %8s %8s %8s   %s\n' "pagexg generate, plain" "$m_plain" "$lo_plain
 printf '%-42s %8s %8s %8s   %s\n' "pagexg generate, enciphered" "$m_cipher" "$lo_cipher" "$hi_cipher" \
   "$cipher_bytes bytes in $cipher_files TextDat files"
 printf '%-42s %8s %8s %8s   %s\n' "xxd -i" "$m_xxd" "$lo_xxd" "$hi_xxd" "$xxd_bytes bytes"
-printf '%-42s %8s %8s %8s   %s\n' "floor: dd, plain's bytes" "$m_fplain" "$lo_fplain" "$hi_fplain" \
+printf '%-42s %8s %8s %8s   %s\n' "floor: plain's files" "$m_dplain" "$lo_dplain" "$hi_dplain" \
+  "$(all_bytes "$tmp/plain.list") bytes in $(wc -l < "$tmp/plain.list") files"
+printf '%-42s %8s %8s %8s   %s\n' "floor: enciphered's files" "$m_dcipher" "$lo_dcipher" "$hi_dcipher" \
+  "$(all_bytes "$tmp/cipher.list") bytes in $(wc -l < "$tmp/cipher.list") files"
+printf '%-42s %8s %8s %8s   %s\n' "dd, plain's TextDat bytes, one file" "$m_fplain" "$lo_fplain" "$hi_fplain" \
   "$plain_bytes bytes"
-printf '%-42s %8s %8s %8s   %s\n' "floor: dd, enciphered's bytes" "$m_fcipher" "$lo_fcipher" "$hi_fcipher" \
+printf '%-42s %8s %8s %8s   %s\n' "dd, enciphered's TextDat bytes, one file" "$m_fcipher" "$lo_fcipher" "$hi_fcipher" \
   "$cipher_bytes bytes"
 echo
 printf '%-42s %8s %8s   %s\n' "ratio of medians" "value" "target" "met"
 r=$(ratio "$m_xxd" "$m_plain");      printf '%-42s %8s %8s   %s\n' "xxd / plain" "$r" ">= 40" "$(met "$r" ">=" 40)"
 r=$(ratio "$m_xxd" "$m_cipher");     printf '%-42s %8s %8s   %s\n' "xxd / enciphered" "$r" ">= 20" "$(met "$r" ">=" 20)"
-r=$(ratio "$m_plain" "$m_fplain");   printf '%-42s %8s %8s   %s\n' "plain / floor" "$r" "<= 3" "$(met "$r" "<=" 3)"
-r=$(ratio "$m_cipher" "$m_fcipher"); printf '%-42s %8s %8s   %s\n' "enciphered / floor" "$r" "<= 3" "$(met "$r" "<=" 3)"
+r=$(ratio "$m_plain" "$m_dplain");   printf '%-42s %8s %8s   %s\n' "plain / floor (same files)" "$r" "<= 3" "$(met "$r" "<=" 3)"
+r=$(ratio "$m_cipher" "$m_dcipher"); printf '%-42s %8s %8s   %s\n' "enciphered / floor (same files)" "$r" "<= 3" "$(met "$r" "<=" 3)"
+r=$(ratio "$m_plain" "$m_fplain");   printf '%-42s %8s\n' "plain / dd into one file" "$r"
+r=$(ratio "$m_cipher" "$m_fcipher"); printf '%-42s %8s\n' "enciphered / dd into one file" "$r"
 echo
 printf '%-42s %8s %8s %6s   %s\n' "peak memory (max RSS) of pagexg" "MiB" "s" "exit" "< 16 MiB"
 printf '%s\n' "${mem_rows[@]}"

@@ -14,6 +14,11 @@
 //   line by the text-file rules).
 //
 // The same SIZE and mode always give the same bytes (fixed seed, own generator).
+//
+//   mktext --files LIST DIR
+//
+// The benchmark's floor: for each line "NAME SIZE" of LIST, writes a file NAME of SIZE
+// bytes into DIR with one buffer of zeros, as plainly as files can be written.
 
 #include <cerrno>
 #include <cstdint>
@@ -414,13 +419,49 @@ bool parse_size(const char* text, std::uint64_t& size) {
 }
 
 int usage() {
-    std::fputs("usage: mktext SIZE [--mode mixed|nocr]   (SIZE in bytes, or with K, M, G)\n", stderr);
+    std::fputs("usage: mktext SIZE [--mode mixed|nocr]   (SIZE in bytes, or with K, M, G)\n"
+               "       mktext --files LIST DIR\n", stderr);
     return 2;
+}
+
+int write_files(const char* list_path, const std::string& dir) {
+    FILE* list = std::fopen(list_path, "r");
+    if (!list) {
+        std::perror(list_path);
+        return 1;
+    }
+    std::vector<char> zeros(1 << 20, 0);
+    char name[4096];
+    unsigned long long size;
+    while (std::fscanf(list, "%4095s %llu", name, &size) == 2) {
+        std::string path = dir + "/" + name;
+        FILE* f = std::fopen(path.c_str(), "wb");
+        if (!f) {
+            std::perror(path.c_str());
+            return 1;
+        }
+        std::setvbuf(f, nullptr, _IONBF, 0);
+        for (unsigned long long left = size; left > 0;) {
+            std::size_t n = left < zeros.size() ? static_cast<std::size_t>(left) : zeros.size();
+            if (std::fwrite(zeros.data(), 1, n, f) != n) {
+                std::perror(path.c_str());
+                return 1;
+            }
+            left -= n;
+        }
+        if (std::fclose(f) != 0) {
+            std::perror(path.c_str());
+            return 1;
+        }
+    }
+    std::fclose(list);
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string_view(argv[1]) == "--files") return write_files(argv[2], argv[3]);
     std::uint64_t size = 0;
     bool have_size = false;
     bool crlf = true;
