@@ -91,13 +91,13 @@ Parsed Parse(const std::vector<std::string>& args, std::initializer_list<OptionS
     }
     const std::size_t eq = a.find('=');
     const std::string name = a.substr(0, eq);
-    const OptionSpec* spec = nullptr;
+    const OptionSpec* option = nullptr;
     for (const OptionSpec& k : known)
-      if (name == k.name) spec = &k;
-    if (!spec) throw UsageError(Format("%s: unknown option %s", command.c_str(), name.c_str()));
+      if (name == k.name) option = &k;
+    if (!option) throw UsageError(Format("%s: unknown option %s", command.c_str(), name.c_str()));
     if (p.Has(name)) throw UsageError(Format("%s: %s given twice", command.c_str(), name.c_str()));
     std::string value;
-    if (!spec->takesValue) {
+    if (!option->takesValue) {
       if (eq != std::string::npos)
         throw UsageError(Format("%s: %s takes no value", command.c_str(), name.c_str()));
     } else if (eq != std::string::npos) {
