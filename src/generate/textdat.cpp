@@ -67,7 +67,7 @@ void CipherVolume::WriteLine(std::string_view line) {
   // The values: each plain byte XOR the key table's entry at the key position,
   // which is a password byte for the volume's first n bytes and from then on
   // the plain byte n places back.
-  values_.resize(m + 8);
+  values_.resize(m);
   unsigned char* __restrict v = values_.data();
   const std::size_t head = std::min<std::size_t>(m, n);
   for (std::size_t j = 0; j < head; ++j) v[j] = s[j] ^ key_[(keyPos_ + j) % n];
@@ -92,6 +92,9 @@ void CipherVolume::WriteLine(std::string_view line) {
       j += kRowValues;
       continue;
     }
+    // A row begun here stays in the writer's buffer, uncommitted, until it is
+    // full or the volume ends: nothing else is written to the file meanwhile,
+    // and the last row can still lose its final comma.
     if (column_ == 0) {
       row_ = out_.Reserve(kRowLine);
       *row_++ = '\t';
@@ -110,7 +113,7 @@ void CipherVolume::WriteLine(std::string_view line) {
     }
   }
   // The key table now holds the stream's last n bytes.
-  for (std::size_t j = m > n ? m - n : 0; j < m; ++j) key_[(keyPos_ + j) % n] = s[j];
+  for (std::size_t k = m > n ? m - n : 0; k < m; ++k) key_[(keyPos_ + k) % n] = s[k];
   keyPos_ = static_cast<unsigned>((keyPos_ + m) % n);
   count_ += m;
 }
