@@ -201,6 +201,12 @@ struct OracleRun {
   std::function<std::string(int)> password;
 };
 
+// Every volume of the run, each with the password it was written with.
+void AddVolumes(CompilerOracle& oracle, const OracleRun& r) {
+  for (std::size_t v = 1; v <= r.model.size(); ++v)
+    oracle.Add(JoinPath(r.folder, TextDatName(static_cast<int>(v))), r.password(static_cast<int>(v)));
+}
+
 OracleRun WriteRun(const TempFolder& dir, const std::string& name, const Lines& lines,
                    std::function<std::string(int)> password) {
   OracleRun run{dir.File(name), {}, password};
@@ -265,10 +271,7 @@ TEST(CompilerOracle, JapaneseTextPlainAndEnciphered) {
   ASSERT_GE(runs[0].model.size(), 2u);
 
   CompilerOracle oracle(dir);
-  for (const OracleRun& r : runs)
-    for (std::size_t v = 1; v <= r.model.size(); ++v)
-      oracle.Add(JoinPath(r.folder, TextDatName(static_cast<int>(v))),
-                 r.password(static_cast<int>(v)));
+  for (const OracleRun& r : runs) AddVolumes(oracle, r);
   // A wrong password gives another text and another check value.
   oracle.Add(JoinPath(runs[1].folder, TextDatName(1)), "PAGEX2025");
   std::vector<Compiled> compiled;
@@ -338,10 +341,7 @@ TEST(CompilerOracle, StrayLineFeedsNulsAndLoneLeadBytes) {
   runs.push_back(WriteRun(dir, "cipher", text, [](int) { return "X9"s; }));
   ASSERT_GE(runs[0].model.size(), 2u);
   CompilerOracle oracle(dir);
-  for (const OracleRun& r : runs)
-    for (std::size_t v = 1; v <= r.model.size(); ++v)
-      oracle.Add(JoinPath(r.folder, TextDatName(static_cast<int>(v))),
-                 r.password(static_cast<int>(v)));
+  for (const OracleRun& r : runs) AddVolumes(oracle, r);
   std::vector<Compiled> compiled;
   ASSERT_TRUE(oracle.Run(compiled));
   std::size_t i = 0;
