@@ -57,10 +57,10 @@ fuzz: deps build-fuzz
 	@tools/fuzz.sh $(FUZZDIR) $(FUZZ_SECS)
 
 run: deps build-native
-	@out=$$(mktemp -d /tmp/pagexg-run.XXXXXX) && \
+	@out=$$(mktemp -d /tmp/pagexgen-run.XXXXXX) && \
 	cp samples/makefile.org "$$out/" && \
-	echo "+ ./$(NATIVE)/pagexg generate samples/sample.txt --title 'Pagex sample' --name SAMPLE --viewer-dir $$out --no-build" && \
-	./$(NATIVE)/pagexg generate samples/sample.txt --title 'Pagex sample' --name SAMPLE \
+	echo "+ ./$(NATIVE)/pagexgen generate samples/sample.txt --title 'Pagex sample' --name SAMPLE --viewer-dir $$out --no-build" && \
+	./$(NATIVE)/pagexgen generate samples/sample.txt --title 'Pagex sample' --name SAMPLE \
 	  --viewer-dir "$$out" --no-build && \
 	echo "+ ls -lR $$out" && ls -lR "$$out"
 

@@ -3,20 +3,20 @@
 # and does not fail on a missed target.
 #
 # In one run, on a 64 MiB mixed Shift-JIS text made by mktext:
-#   (a) pagexg generate --no-build, plain form
+#   (a) pagexgen generate --no-build, plain form
 #   (b) the same with --password (enciphered form)
 #   (c) xxd -i on the same text, to a file
 #   (d) the floor: writing as many bytes as (a) and as (b) wrote, in the same files (as
 #       many, of the same sizes: text data files, make files, response files, AdiGen.bat),
 #       and, for comparison, the same number of bytes with dd into one single file
 # each timed over RUNS runs (default 5) after an untimed warm-up run: median, min, max.
-# Then the peak memory (max RSS) of pagexg, plain and enciphered, on the 64 MiB text, on a
-# 1 GiB text, and on a 100 MiB text without a single CR (which pagexg refuses: one line
+# Then the peak memory (max RSS) of pagexgen, plain and enciphered, on the 64 MiB text, on a
+# 1 GiB text, and on a 100 MiB text without a single CR (which pagexgen refuses: one line
 # longer than a volume; its exit status 1 is expected). The 1 GiB runs use /dev/shm when
 # it and the memory have room (see there), the build folder otherwise.
 #
 # Environment: BENCH_QUICK=1 skips the 1 GiB runs; RUNS=n sets the number of timed runs;
-# PAGEXG and MKTEXT name other programs than BUILD_DIR/pagexg and BUILD_DIR/mktext.
+# PAGEXGEN and MKTEXT name other programs than BUILD_DIR/pagexgen and BUILD_DIR/mktext.
 # Needs xxd (package xxd), /usr/bin/time (package time) and GNU dd.
 set -euo pipefail
 export LC_ALL=C
@@ -26,14 +26,14 @@ if [[ $# -ne 1 ]]; then
   exit 2
 fi
 build=$1
-pagexg=${PAGEXG:-$build/pagexg}
+pagexgen=${PAGEXGEN:-$build/pagexgen}
 mktext=${MKTEXT:-$build/mktext}
 runs=${RUNS:-5}
 quick=${BENCH_QUICK:-0}
 
 die() { echo "bench.sh: $*" >&2; exit 1; }
 [[ -d $build ]] || die "no build folder $build"
-[[ -x $pagexg ]] || die "no program $pagexg (build it first: make build-native)"
+[[ -x $pagexgen ]] || die "no program $pagexgen (build it first: make build-native)"
 [[ -x $mktext ]] || die "no program $mktext (build it first: make build-native)"
 command -v xxd >/dev/null || die "xxd is missing (apt-get install xxd)"
 [[ -x /usr/bin/time ]] || die "/usr/bin/time is missing (apt-get install time)"
@@ -64,8 +64,8 @@ fresh_viewer() {
 textdat_bytes() { find "$viewer" -maxdepth 1 -name 'TextDat.c*' -printf '%s\n' | awk '{s += $1} END {print s + 0}'; }
 textdat_files() { find "$viewer" -maxdepth 1 -name 'TextDat.c*' | wc -l; }
 
-# The pagexg command lines, in the array cmd.
-plain_cmd() { cmd=("$pagexg" generate "$1" --title Bench --name BENCH --viewer-dir "$viewer" --no-build); }
+# The pagexgen command lines, in the array cmd.
+plain_cmd() { cmd=("$pagexgen" generate "$1" --title Bench --name BENCH --viewer-dir "$viewer" --no-build); }
 cipher_cmd() { plain_cmd "$1"; cmd+=(--password SECRET); }
 run_plain() { plain_cmd "$1"; "${cmd[@]}"; }
 run_cipher() { cipher_cmd "$1"; "${cmd[@]}"; }
@@ -121,12 +121,12 @@ cat "$text64" > /dev/null  # into the page cache
 # on the 64 MiB text.
 fresh_viewer
 plain_cmd "$text64"; peak "${cmd[@]}"
-[[ $peak_rc -eq 0 ]] || { cat "$log" >&2; die "pagexg (plain) failed with status $peak_rc"; }
+[[ $peak_rc -eq 0 ]] || { cat "$log" >&2; die "pagexgen (plain) failed with status $peak_rc"; }
 plain_bytes=$(textdat_bytes) plain_files=$(textdat_files) mem_plain64=$peak_kib
 file_list "$tmp/plain.list"
 fresh_viewer
 cipher_cmd "$text64"; peak "${cmd[@]}"
-[[ $peak_rc -eq 0 ]] || { cat "$log" >&2; die "pagexg (enciphered) failed with status $peak_rc"; }
+[[ $peak_rc -eq 0 ]] || { cat "$log" >&2; die "pagexgen (enciphered) failed with status $peak_rc"; }
 cipher_bytes=$(textdat_bytes) cipher_files=$(textdat_files) mem_cipher64=$peak_kib
 file_list "$tmp/cipher.list"
 fresh_viewer
@@ -175,7 +175,7 @@ else
   # The 1 GiB runs write about 6 GiB (the text, then 1.2 GiB plain and 4.3 GiB enciphered
   # output in some 43,000 volumes). On a disk, deleting that many files once written back
   # can take minutes, so they run on tmpfs (/dev/shm) when it and the memory have room;
-  # the figure they give, pagexg's own peak memory, does not depend on the file system.
+  # the figure they give, pagexgen's own peak memory, does not depend on the file system.
   gib_kib=$((1024 * 1024))
   big_root=$tmp
   if [[ -d /dev/shm && -w /dev/shm ]]; then
@@ -198,14 +198,14 @@ else
     saved_viewer=$viewer
     viewer=$big_root/viewer
     fresh_viewer
-    echo "pagexg (plain) on 1 GiB ..." >&2
+    echo "pagexgen (plain) on 1 GiB ..." >&2
     plain_cmd "$text1g"; peak "${cmd[@]}"
-    [[ $peak_rc -eq 0 ]] || { cat "$log" >&2; die "pagexg (plain, 1 GiB) failed with status $peak_rc"; }
+    [[ $peak_rc -eq 0 ]] || { cat "$log" >&2; die "pagexgen (plain, 1 GiB) failed with status $peak_rc"; }
     mem_row "plain, 1 GiB text ($big_fs)" "$peak_kib" "$peak_secs" "$peak_rc"
     fresh_viewer
-    echo "pagexg (enciphered) on 1 GiB ..." >&2
+    echo "pagexgen (enciphered) on 1 GiB ..." >&2
     cipher_cmd "$text1g"; peak "${cmd[@]}"
-    [[ $peak_rc -eq 0 ]] || { cat "$log" >&2; die "pagexg (enciphered, 1 GiB) failed with status $peak_rc"; }
+    [[ $peak_rc -eq 0 ]] || { cat "$log" >&2; die "pagexgen (enciphered, 1 GiB) failed with status $peak_rc"; }
     mem_row "enciphered, 1 GiB text ($big_fs)" "$peak_kib" "$peak_secs" "$peak_rc"
     rm -rf "$viewer" "$text1g"
     viewer=$saved_viewer
@@ -235,9 +235,9 @@ echo
 echo "64 MiB mixed text ($((64 * mib)) bytes), $runs timed runs each after a warm-up run"
 echo
 printf '%-42s %8s %8s %8s   %s\n' "command" "median s" "min s" "max s" "output"
-printf '%-42s %8s %8s %8s   %s\n' "pagexg generate, plain" "$m_plain" "$lo_plain" "$hi_plain" \
+printf '%-42s %8s %8s %8s   %s\n' "pagexgen generate, plain" "$m_plain" "$lo_plain" "$hi_plain" \
   "$plain_bytes bytes in $plain_files TextDat files"
-printf '%-42s %8s %8s %8s   %s\n' "pagexg generate, enciphered" "$m_cipher" "$lo_cipher" "$hi_cipher" \
+printf '%-42s %8s %8s %8s   %s\n' "pagexgen generate, enciphered" "$m_cipher" "$lo_cipher" "$hi_cipher" \
   "$cipher_bytes bytes in $cipher_files TextDat files"
 printf '%-42s %8s %8s %8s   %s\n' "xxd -i" "$m_xxd" "$lo_xxd" "$hi_xxd" "$xxd_bytes bytes"
 printf '%-42s %8s %8s %8s   %s\n' "floor: plain's files" "$m_dplain" "$lo_dplain" "$hi_dplain" \
@@ -257,7 +257,7 @@ r=$(ratio "$m_cipher" "$m_dcipher"); printf '%-42s %8s %8s   %s\n' "enciphered /
 r=$(ratio "$m_plain" "$m_fplain");   printf '%-42s %8s\n' "plain / dd into one file" "$r"
 r=$(ratio "$m_cipher" "$m_fcipher"); printf '%-42s %8s\n' "enciphered / dd into one file" "$r"
 echo
-printf '%-42s %8s %8s %6s   %s\n' "peak memory (max RSS) of pagexg" "MiB" "s" "exit" "< 16 MiB"
+printf '%-42s %8s %8s %6s   %s\n' "peak memory (max RSS) of pagexgen" "MiB" "s" "exit" "< 16 MiB"
 printf '%s\n' "${mem_rows[@]}"
 echo
-echo "pagexg on the text without CR said: $nocr_msg"
+echo "pagexgen on the text without CR said: $nocr_msg"

@@ -109,7 +109,7 @@ endfunction()
 # pagex_add_gtest(<name> <folder> [LINKS <target>...])
 # One GoogleTest executable (with gtest_main) and one ctest entry that runs it whole,
 # under Wine for the Windows build. Compile definitions the tests see:
-#   PAGEXG_EXE     path of the pagexg program of this build (as the test process sees it)
+#   PAGEXGEN_EXE     path of the pagexgen program of this build (as the test process sees it)
 #   HOST_CC        host C compiler for the native build, "" for Windows builds
 #   TEST_DATA_DIR  tests/data in the source tree (as the test process sees it)
 # Include roots: src/ and tests/.
@@ -136,10 +136,10 @@ function(pagex_add_gtest name dir)
   else()
     target_compile_definitions(${name} PRIVATE "HOST_CC=\"${CMAKE_C_COMPILER}\"")
   endif()
-  if(TARGET pagexg)
-    pagex_target_path(exe "$<TARGET_FILE:pagexg>")
-    target_compile_definitions(${name} PRIVATE "PAGEXG_EXE=\"${exe}\"")
-    add_dependencies(${name} pagexg)
+  if(TARGET pagexgen)
+    pagex_target_path(exe "$<TARGET_FILE:pagexgen>")
+    target_compile_definitions(${name} PRIVATE "PAGEXGEN_EXE=\"${exe}\"")
+    add_dependencies(${name} pagexgen)
   endif()
 
   if(PAGEX_RUN_TESTS)

@@ -1,4 +1,4 @@
-// The program's version: the one place it is written. `pagexg --version` and
+// The program's version: the one place it is written. `pagexgen --version` and
 // the Windows version resource both take it from here.
 #pragma once
 

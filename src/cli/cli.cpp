@@ -7,6 +7,7 @@
 
 #include "generate/buildstart.h"
 #include "generate/create.h"
+#include "generate/inputs.h"
 #include "generate/textdat.h"
 #include "generate/textdat_decode.h"
 #include "text/errors.h"
@@ -20,12 +21,12 @@ namespace {
 
 constexpr char kUsage[] =
     "usage:\n"
-    "  pagexg generate INPUT --title TITLE --name NAME [--password PASSWORD]\n"
-    "                  --viewer-dir DIR [--lsic-bin DIR] [--save-dir DIR] [--no-build]\n"
-    "  pagexg plan INPUT\n"
-    "  pagexg decode FILE [--password PASSWORD]\n"
-    "  pagexg verify INPUT --viewer-dir DIR [--password PASSWORD]\n"
-    "  pagexg --help | --version\n"
+    "  pagexgen generate INPUT --title TITLE --name NAME [--password PASSWORD]\n"
+    "                    --viewer-dir DIR [--lsic-bin DIR] [--save-dir DIR] [--no-build]\n"
+    "  pagexgen plan INPUT\n"
+    "  pagexgen decode FILE [--password PASSWORD]\n"
+    "  pagexgen verify INPUT --viewer-dir DIR [--password PASSWORD]\n"
+    "  pagexgen --help | --version\n"
     "\n"
     "commands:\n"
     "  generate  cut INPUT (Shift-JIS text) into volumes and write, into the viewer\n"
@@ -176,7 +177,7 @@ class ConsoleCreateHost : public CreateHost {
   std::string AddinTitle() override { return title_; }
   std::string AddinFileName() override { return name_; }
   std::string VolumePassword() override { return password_; }
-  void InputError(const std::string& message) override { console_.Message("pagexg: " + message + "\n"); }
+  void InputError(const std::string& message) override { console_.Message("pagexgen: " + message + "\n"); }
   void VolumeWritten(int volume) override { progress_.Update(volume, 0); }
   void RunEnded() override { progress_.Clear(); }
   void StartBuild(const std::string& batch, const std::string& folder) override {
@@ -215,19 +216,19 @@ int Generate(const std::vector<std::string>& args, Console& console) {
     case CreateResult::kInputError:
       return kExitUsage;
     case CreateResult::kNoVolumes:
-      console.Message("pagexg: the input holds no text; nothing written\n");
+      console.Message("pagexgen: the input holds no text; nothing written\n");
       return kExitOk;
     case CreateResult::kStarted:
       break;
   }
-  const std::string summary = Format("pagexg: %d volume%s written to %s", volumes, volumes == 1 ? "" : "s",
+  const std::string summary = Format("pagexgen: %d volume%s written to %s", volumes, volumes == 1 ? "" : "s",
                                      folders.pagexSrc.c_str());
   if (!host.build()) {
     console.Message(summary + "; build not started (--no-build)\n");
     return kExitOk;
   }
   if (!host.started()) {
-    console.Message(summary + "\npagexg: cannot start the build: " + host.why() +
+    console.Message(summary + "\npagexgen: cannot start the build: " + host.why() +
                     "; the files are left in place\n");
     return kExitFailure;
   }
@@ -283,7 +284,7 @@ int Verify(const std::vector<std::string>& args, Console& console) {
   bool plain = false, enciphered = false;
   auto differs = [&](const std::string& what) {
     progress.Clear();
-    console.Message("pagexg: not verified: " + what + "\n");
+    console.Message("pagexgen: not verified: " + what + "\n");
     return kExitFailure;
   };
 
@@ -325,7 +326,7 @@ int Verify(const std::vector<std::string>& args, Console& console) {
 
 int Run(const std::vector<std::string>& args, Console& console) {
   if (args.empty()) throw UsageError("no command given");
-  // "pagexg --help" or "pagexg COMMAND --help".
+  // "pagexgen --help" or "pagexgen COMMAND --help".
   for (std::size_t i = 0; i < args.size() && i < 2; ++i) {
     if (args[i] == "--help" || args[i] == "-h") {
       console.Output(kUsage);
@@ -335,7 +336,7 @@ int Run(const std::vector<std::string>& args, Console& console) {
   const std::string& command = args[0];
   if (command == "--version") {
     if (args.size() > 1) throw UsageError("--version takes no argument");
-    console.Output("pagexg " PAGEX_VERSION "\n");
+    console.Output("pagexgen " PAGEX_VERSION "\n");
     return kExitOk;
   }
   if (command == "generate") return Generate(args, console);
@@ -347,26 +348,15 @@ int Run(const std::vector<std::string>& args, Console& console) {
 
 }  // namespace
 
-bool NormalizePassword(std::string_view in, std::string& out) {
-  out.clear();
-  if (in.size() > kMaxPasswordChars) return false;
-  for (char c : in) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
-    out += c;
-  }
-  return true;
-}
-
 int RunCli(const std::vector<std::string>& args, Console& console) {
   try {
     return Run(args, console);
   } catch (const UsageError& e) {
-    console.Message(std::string("pagexg: ") + e.what() + "\nRun 'pagexg --help' for usage.\n");
+    console.Message(std::string("pagexgen: ") + e.what() + "\nRun 'pagexgen --help' for usage.\n");
     return kExitUsage;
   } catch (const std::exception& e) {
     try {
-      console.Message(std::string("pagexg: ") + e.what() + "\n");
+      console.Message(std::string("pagexgen: ") + e.what() + "\n");
     } catch (...) {
     }
     return kExitFailure;

@@ -1,4 +1,4 @@
-// pagexg, the command-line tool: the console host of the create command, and
+// pagexgen, the command-line tool: the console host of the create command, and
 // plan, decode and verify. Portable; main_posix.cpp and main_win.cpp turn the
 // platform's arguments into CP932 text and provide the console.
 #pragma once
@@ -28,14 +28,5 @@ enum ExitCode : int { kExitOk = 0, kExitFailure = 1, kExitUsage = 2 };
 // Runs the tool on its arguments (CP932 text, without the program's name);
 // returns the exit code.
 int RunCli(const std::vector<std::string>& args, Console& console);
-
-// The window's rules for a password: a-z become A-Z, then only A-Z and 0-9,
-// at most 26 of them. False when `in` breaks them.
-bool NormalizePassword(std::string_view in, std::string& out);
-
-// Limits of the window's edits, in bytes of CP932 text.
-inline constexpr std::size_t kMaxTitleBytes = 61;
-inline constexpr std::size_t kMaxNameBytes = 8;
-inline constexpr std::size_t kMaxPasswordChars = 26;
 
 }  // namespace pagex

@@ -1,4 +1,4 @@
-// pagexg on Linux and other POSIX systems: UTF-8 arguments become CP932 text,
+// pagexgen on Linux and other POSIX systems: UTF-8 arguments become CP932 text,
 // messages go to standard error as UTF-8.
 #include <errno.h>
 #include <unistd.h>
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     std::string arg;
     if (!pagex::Utf8ToCp932(argv[i], arg)) {
       // The argument is shown as it came, in the terminal's own encoding.
-      WriteAll(2, std::string("pagexg: argument ") + std::to_string(i) + " \"" + argv[i] +
+      WriteAll(2, std::string("pagexgen: argument ") + std::to_string(i) + " \"" + argv[i] +
                       "\" holds a character that has no Shift-JIS (code page 932) form\n");
       return pagex::kExitUsage;
     }

@@ -1,4 +1,4 @@
-// pagexg on Windows: UTF-16 arguments become CP932 text, whatever the system's
+// pagexgen on Windows: UTF-16 arguments become CP932 text, whatever the system's
 // code page; messages go to a console as UTF-16 and elsewhere as CP932 bytes;
 // standard output carries bytes unchanged.
 #include <fcntl.h>
@@ -70,7 +70,7 @@ int wmain(int argc, wchar_t** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string arg;
     if (!pagex::WideToCp932(argv[i], arg)) {
-      std::wstring text = L"pagexg: argument " + std::to_wstring(i) + L" \"" + argv[i] +
+      std::wstring text = L"pagexgen: argument " + std::to_wstring(i) + L" \"" + argv[i] +
                           L"\" holds a character that has no Shift-JIS (code page 932) form\n";
       if (IsConsole(::GetStdHandle(STD_ERROR_HANDLE))) {
         console.WriteWide(text);

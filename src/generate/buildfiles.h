@@ -6,19 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "generate/inputs.h"
+
 namespace pagex {
 
 inline constexpr char kTemplateFileName[] = "makefile.org";
 inline constexpr char kBatchFileName[] = "AdiGen.bat";
 std::string VolumeMakeFileName(int n);
 std::string ResponseFileName(int n);
-
-// The three folder settings, CP932 text, taken as they are.
-struct Folders {
-  std::string lsicBin;    // LSI-C bin folder: the batch file's "path" line
-  std::string pagexSrc;   // viewer source folder: every file, the build's working folder
-  std::string addinSave;  // where finished add-ins are copied
-};
 
 // Volume n of `volumes`: the title, with " " and n when there are several.
 std::string VolumeTitle(std::string_view title, int n, int volumes);

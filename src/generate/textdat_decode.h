@@ -1,5 +1,5 @@
 // Reading a text data file back: the strict inverse of the writer in
-// textdat.h, for `pagexg decode` and `verify` and for the round-trip fuzzer.
+// textdat.h, for `pagexgen decode` and `verify` and for the round-trip fuzzer.
 // Every byte of the file must be where the writer puts it; anything else is a
 // damaged file, reported as an Error naming the line of the file.
 #pragma once

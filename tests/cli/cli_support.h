@@ -1,4 +1,4 @@
-// What the pagexg tests share: a console that records what the tool says and
+// What the pagexgen tests share: a console that records what the tool says and
 // a viewer folder with a make file template.
 #pragma once
 
@@ -59,7 +59,7 @@ class ToolFolder {
     return path;
   }
 
-  // pagexg generate --no-build into the viewer folder.
+  // pagexgen generate --no-build into the viewer folder.
   CliRun Generate(const std::string& input, const std::string& password = "") const {
     std::vector<std::string> args = {"generate", input, "--title", "Sample", "--name", "ABCDEFGH",
                                      "--viewer-dir", viewer_, "--no-build"};

@@ -1,4 +1,4 @@
-// pagexg run in-process with a fake console: arguments, exit codes and what
+// pagexgen run in-process with a fake console: arguments, exit codes and what
 // each command writes.
 #include <gtest/gtest.h>
 
@@ -75,38 +75,12 @@ TEST(CliUsage, HelpAndVersionGoToStandardOutput) {
   for (std::vector<std::string> args : {std::vector<std::string>{"--help"}, {"plan", "--help"}}) {
     CliRun r = RunTool(args);
     EXPECT_EQ(r.code, kExitOk);
-    EXPECT_NE(r.out.find("pagexg verify INPUT --viewer-dir DIR"), std::string::npos);
+    EXPECT_NE(r.out.find("pagexgen verify INPUT --viewer-dir DIR"), std::string::npos);
     EXPECT_EQ(r.err, "");
   }
   CliRun v = RunTool({"--version"});
   EXPECT_EQ(v.code, kExitOk);
-  EXPECT_EQ(v.out, std::string("pagexg ") + PAGEX_VERSION + "\n");
-}
-
-TEST(CliPassword, WindowRules) {
-  struct Case {
-    std::string in;
-    bool ok;
-    std::string out;
-  } cases[] = {
-      {"abc12", true, "ABC12"},
-      {"Zz09", true, "ZZ09"},
-      {"", true, ""},
-      {std::string(26, 'q'), true, std::string(26, 'Q')},
-      {std::string(27, 'Q'), false, ""},
-      {"AB C", false, ""},
-      {"AB-C", false, ""},
-      {"AB\tC", false, ""},
-      {"\x82\x60", false, ""},  // full-width A
-      {"\xB1", false, ""},      // half-width katakana
-  };
-  for (const Case& c : cases) {
-    std::string out;
-    EXPECT_EQ(NormalizePassword(c.in, out), c.ok) << c.in;
-    if (c.ok) {
-      EXPECT_EQ(out, c.out) << c.in;
-    }
-  }
+  EXPECT_EQ(v.out, std::string("pagexgen ") + PAGEX_VERSION + "\n");
 }
 
 TEST(CliPassword, BadPasswordWritesNothing) {

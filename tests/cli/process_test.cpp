@@ -1,4 +1,4 @@
-// pagexg as a process on Linux: UTF-8 arguments become CP932 text, and what
+// pagexgen as a process on Linux: UTF-8 arguments become CP932 text, and what
 // cannot become CP932 is refused.
 #ifndef _WIN32
 
@@ -13,7 +13,7 @@
 namespace pagex::testing {
 namespace {
 
-// Runs pagexg with the arguments, its standard output going to `out`;
+// Runs pagexgen with the arguments, its standard output going to `out`;
 // returns the exit code and what it wrote to standard error.
 std::pair<int, std::string> RunPagexg(const std::vector<std::string>& args, const std::string& out,
                                       const TempFolder& dir) {
@@ -23,10 +23,10 @@ std::pair<int, std::string> RunPagexg(const std::vector<std::string>& args, cons
     int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int e = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) ::_exit(126);
-    std::vector<char*> argv{const_cast<char*>(PAGEXG_EXE)};
+    std::vector<char*> argv{const_cast<char*>(PAGEXGEN_EXE)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    ::execv(PAGEXG_EXE, argv.data());
+    ::execv(PAGEXGEN_EXE, argv.data());
     ::_exit(127);
   }
   int status = 0;

@@ -1,0 +1,50 @@
+// The rules of the create command's inputs, shared by the window and the
+// console: the edits' byte limits, the password's character filter, the three
+// folder settings with their settings file's names, and the period rule of the
+// application's error box. All text is CP932.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace pagex {
+
+// Limits of the window's edits, in bytes of CP932 text (a double-byte
+// character counts two).
+inline constexpr std::size_t kMaxTitleBytes = 61;
+inline constexpr std::size_t kMaxNameBytes = 8;
+inline constexpr std::size_t kMaxPasswordChars = 26;
+
+// The password edit's key filter for one typed character (a byte): a-z become
+// A-Z; backspace, 0-9 and A-Z pass; every other character gives 0 (dropped).
+constexpr char FilterPasswordChar(char c) {
+  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  if (c == '\b' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')) return c;
+  return 0;
+}
+
+// A password as the window's edit would hold it after typing `in`: a-z become
+// A-Z, then only A-Z and 0-9, at most 26 of them. False when `in` breaks them.
+bool NormalizePassword(std::string_view in, std::string& out);
+
+// The three folder settings, CP932 text, taken as they are.
+struct Folders {
+  std::string lsicBin;    // LSI-C bin folder: the batch file's "path" line
+  std::string pagexSrc;   // viewer source folder: every file, the build's working folder
+  std::string addinSave;  // where finished add-ins are copied
+};
+
+// The settings file: an INI file beside the program, one section, one key a
+// folder, written in this order.
+inline constexpr char kSettingsExtension[] = ".ini";
+inline constexpr char kSettingsSection[] = "System";
+inline constexpr char kLsiCBinKey[] = "LsiCBinFolder";
+inline constexpr char kPagexSrcKey[] = "PagexSrcFolder";
+inline constexpr char kAddinSaveKey[] = "AddinSaveFolder";
+
+// The application's error box adds a period to a message whose last character
+// (a double-byte character taken whole) sorts above ".".
+std::string WithClosingPeriod(std::string_view message);
+
+}  // namespace pagex
