@@ -179,7 +179,16 @@ class ConsoleCreateHost : public CreateHost {
   std::string VolumePassword() override { return password_; }
   void InputError(const std::string& message) override { console_.Message("pagexgen: " + message + "\n"); }
   void VolumeWritten(int volume) override { progress_.Update(volume, 0); }
-  void RunEnded() override { progress_.Clear(); }
+  void RunStarted() override {}
+  void RunEnded() noexcept override {
+    try {
+      progress_.Clear();
+    } catch (...) {  // a console that cannot be written to loses the progress line only
+    }
+  }
+  bool Aborted() override { return false; }
+  void HandleMessages() override {}
+  void SetBusyCursor(bool) noexcept override {}
   void StartBuild(const std::string& batch, const std::string& folder) override {
     if (build_) started_ = StartBatch(batch, folder, why_);
   }
@@ -214,6 +223,8 @@ int Generate(const std::vector<std::string>& args, Console& console) {
   int volumes = 0;
   switch (RunCreate(host, folders, &volumes)) {
     case CreateResult::kInputError:
+    case CreateResult::kInputChanged:  // the console's inputs cannot change
+    case CreateResult::kBusy:
       return kExitUsage;
     case CreateResult::kNoVolumes:
       console.Message("pagexgen: the input holds no text; nothing written\n");

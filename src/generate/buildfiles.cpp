@@ -1,15 +1,11 @@
 #include "generate/buildfiles.h"
 
 #include "generate/messages.h"
-#include "generate/textdat.h"
 #include "text/cp932.h"
 #include "text/osfile.h"
 #include "text/textfile.h"
 
 namespace pagex {
-
-std::string VolumeMakeFileName(int n) { return "make" + std::to_string(n); }
-std::string ResponseFileName(int n) { return "response." + std::to_string(n); }
 
 std::string VolumeTitle(std::string_view title, int n, int volumes) {
   std::string out(title);

@@ -7,13 +7,10 @@
 #include <string_view>
 
 #include "generate/inputs.h"
+#include "generate/runfiles.h"
 
 namespace pagex {
 
-inline constexpr char kTemplateFileName[] = "makefile.org";
-inline constexpr char kBatchFileName[] = "AdiGen.bat";
-std::string VolumeMakeFileName(int n);
-std::string ResponseFileName(int n);
 
 // Volume n of `volumes`: the title, with " " and n when there are several.
 std::string VolumeTitle(std::string_view title, int n, int volumes);

@@ -7,21 +7,42 @@ namespace pagex {
 
 namespace {
 
+// The command runs on one thread, the host's; a run started from inside
+// another (through HandleMessages) is the only overlap there can be.
+bool running = false;
+
+struct RunningFlag {
+  RunningFlag() { running = true; }
+  ~RunningFlag() { running = false; }
+  RunningFlag(const RunningFlag&) = delete;
+  RunningFlag& operator=(const RunningFlag&) = delete;
+};
+
 struct BusyCursor {
   CreateHost& host;
   explicit BusyCursor(CreateHost& h) : host(h) { host.SetBusyCursor(true); }
   ~BusyCursor() { host.SetBusyCursor(false); }
 };
 
-// The first of the inputs' faults, as the message to show; empty when none.
+// The title's and the name's first fault, as the message to show; empty when
+// none.
+std::string CheckTitleAndName(const std::string& title, const std::string& name) {
+  if (title.empty()) return msg::kNoAddinTitle;
+  if (name.empty()) return msg::kNoAddinFileName;
+  // The name goes into a batch file that is run: nothing in it may end a
+  // value or start another command.
+  if (!IsValidAddinFileName(name)) return msg::kBadAddinFileName;
+  return {};
+}
+
+// The first of the inputs' faults, in the order the user meets them.
 std::string CheckInputs(CreateHost& host, const Folders& folders) {
   if (host.SourceFile().empty()) return msg::kNoSourceFile;
-  if (host.AddinTitle().empty()) return msg::kNoAddinTitle;
-  const std::string name = host.AddinFileName();
-  if (name.empty()) return msg::kNoAddinFileName;
-  // The name and the folders go into a batch file that is run: nothing in
-  // them may end a value or start another command.
-  if (!IsValidAddinFileName(name)) return msg::kBadAddinFileName;
+  // Each input is read once, in order, as a window's edits would be.
+  const std::string title = host.AddinTitle();
+  if (std::string error = CheckTitleAndName(title, host.AddinFileName()); !error.empty())
+    return error;
+  // The folders go into the batch file too.
   for (const std::string* f : {&folders.lsicBin, &folders.pagexSrc, &folders.addinSave})
     if (!IsValidBatchFolder(*f)) return msg::kBadFolder + *f;
   return {};
@@ -29,7 +50,11 @@ std::string CheckInputs(CreateHost& host, const Folders& folders) {
 
 }  // namespace
 
-CreateResult RunCreate(CreateHost& host, const Folders& folders, int* volumes) {
+bool CreateRunning() { return running; }
+
+CreateResult RunCreate(CreateHost& host, Folders folders, int* volumes) {
+  if (running) return CreateResult::kBusy;
+  RunningFlag flag;
   if (volumes) *volumes = 0;
   if (std::string error = CheckInputs(host, folders); !error.empty()) {
     host.InputError(error);
@@ -40,12 +65,13 @@ CreateResult RunCreate(CreateHost& host, const Folders& folders, int* volumes) {
   if (volumes) *volumes = v;
   if (v == 0) return CreateResult::kNoVolumes;
 
-  // The inputs may have changed while the writer let the host handle input.
+  // The inputs may have changed while the writer let the host handle input:
+  // the build files take them as they are now, so they are checked again.
   const std::string title = host.AddinTitle();
   const std::string name = host.AddinFileName();
-  if (!IsValidAddinFileName(name)) {
-    host.InputError(msg::kBadAddinFileName);
-    return CreateResult::kInputError;
+  if (std::string error = CheckTitleAndName(title, name); !error.empty()) {
+    host.InputError(error);
+    return CreateResult::kInputChanged;
   }
   for (int n = 1; n <= v; ++n) {
     const std::string addin = VolumeAddinName(name, n, v);

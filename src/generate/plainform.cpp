@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "generate/textdat.h"
+#include "generate/plainform.h"
 #include "text/cp932.h"
 
 // The byte classes come from SSE2 where the processor has it, from a table
@@ -210,8 +210,8 @@ std::uint64_t PlainEscapes(std::string_view line) {
 }
 
 void WritePlainHeader(TextWriter& out) {
-  out.WriteLine("char far Password = 0;");
-  out.WriteLine("char far TextDat[] = {");
+  out.WriteLine(kPlainPasswordLine);
+  out.WriteLine(kArrayOpenLine);
 }
 
 std::uint64_t WritePlainLine(TextWriter& out, std::string_view line) {
@@ -239,14 +239,14 @@ std::uint64_t WritePlainLine(TextWriter& out, std::string_view line) {
     *o++ = '\n';
     out.Commit(o);
   }
-  out.Write("\t\"\\xd\"\r\n");
+  out.WriteLine(kLineEndLiteralLine);
   return n + m.escapes + 1;
 }
 
 void WritePlainTrailer(TextWriter& out, std::uint64_t count) {
-  out.WriteLine("};");
+  out.WriteLine(kArrayCloseLine);
   out.WriteLine(TextSizeLine(count));
-  out.WriteLine("int CipherChk = 0;");
+  out.WriteLine(kPlainCheckLine);
 }
 
 }  // namespace pagex

@@ -6,7 +6,8 @@
 #include <functional>
 #include <memory>
 
-#include "generate/textdat.h"
+#include "generate/textdat_format.h"
+#include "generate/volumes.h"
 #include "text/cp932.h"
 #include "text/errors.h"
 #include "text/osfile.h"
@@ -21,16 +22,6 @@ constexpr char kCr = 13, kLf = 10, kCtrlZ = 26;
 // bytes escaped as \ooo and a double-byte character, has 323 bytes.
 constexpr std::size_t kMaxFileLine = 512;
 
-constexpr std::string_view kPlainPassword = "char far Password = 0;";
-constexpr std::string_view kCipherPassword = "char far Password = 1;";
-constexpr std::string_view kArrayOpen = "char far TextDat[] = {";
-constexpr std::string_view kArrayClose = "};";
-constexpr std::string_view kLineEnd = "\t\"\\xd\"";
-constexpr std::string_view kClosingZero = "\t0";
-constexpr std::string_view kTextSize = "int TextSize = ";
-constexpr std::string_view kPlainCheck = "int CipherChk = 0;";
-constexpr std::string_view kCipherCheck = "int CipherChk = 0x";
-constexpr unsigned kRowValues = 20;
 
 [[noreturn]] void Damaged(std::uint64_t line, const char* what) {
   throw Error(Format("line %llu: %s", static_cast<unsigned long long>(line), what));
@@ -130,11 +121,11 @@ void ReadPlainBody(FileLines& in, Body& body) {
 
   for (;;) {
     const std::string_view l = in.Need();
-    if (l == kArrayClose) {
+    if (l == kArrayCloseLine) {
       if (inLine) Damaged(in.number(), "the text's last line has no line end literal");
       return;
     }
-    if (l == kLineEnd) {
+    if (l == kLineEndLiteralLine) {
       checkFit();
       body.stream += kCr;
       body.count += 1;
@@ -228,12 +219,12 @@ void ReadCipherBody(FileLines& in, std::string_view password, Body& body, std::u
   bool closed = false;
   for (;;) {
     const std::string_view l = in.Need();
-    if (l == kArrayClose) {
+    if (l == kArrayCloseLine) {
       if (!closed) Damaged(in.number(), "the rows end without their closing line");
       return;
     }
     if (closed) Damaged(in.number(), "a line after the closing line of the rows");
-    if (l == kClosingZero) {
+    if (l == kClosingZeroLine) {
       closed = true;
       continue;
     }
@@ -290,11 +281,11 @@ int ParseHex4(std::string_view s) {
 DecodedVolume Decode(FileLines& in, std::string_view password) {
   DecodedVolume out;
   std::string_view l = in.Need();
-  if (l == kCipherPassword) out.enciphered = true;
-  else if (l != kPlainPassword) Damaged(in.number(), "expected \"char far Password = 0;\" or \"= 1;\"");
+  if (l == kCipherPasswordLine) out.enciphered = true;
+  else if (l != kPlainPasswordLine) Damaged(in.number(), "expected \"char far Password = 0;\" or \"= 1;\"");
   if (out.enciphered && password.empty()) throw Error("the file is enciphered: a password is needed");
   if (password.size() > 256) throw Error("a password holds at most 256 bytes");
-  if (in.Need() != kArrayOpen) Damaged(in.number(), "expected \"char far TextDat[] = {\"");
+  if (in.Need() != kArrayOpenLine) Damaged(in.number(), "expected \"char far TextDat[] = {\"");
 
   Body body;
   body.stream.reserve(kVolumeLimit);
@@ -303,22 +294,22 @@ DecodedVolume Decode(FileLines& in, std::string_view password) {
   else ReadPlainBody(in, body);
 
   l = in.Need();
-  if (l.substr(0, kTextSize.size()) != kTextSize || l.back() != ';')
+  if (l.substr(0, kTextSizePrefix.size()) != kTextSizePrefix || l.back() != ';')
     Damaged(in.number(), "expected \"int TextSize = N;\"");
-  const long long size = ParseDecimal(l.substr(kTextSize.size(), l.size() - kTextSize.size() - 1));
+  const long long size = ParseDecimal(l.substr(kTextSizePrefix.size(), l.size() - kTextSizePrefix.size() - 1));
   if (size < 0) Damaged(in.number(), "TextSize is not a decimal number");
   const std::uint64_t sizeLine = in.number();
   out.textSize = static_cast<std::uint64_t>(size);
 
   l = in.Need();
   if (out.enciphered) {
-    if (l.size() != kCipherCheck.size() + 5 || l.substr(0, kCipherCheck.size()) != kCipherCheck ||
+    if (l.size() != kCipherCheckPrefix.size() + 5 || l.substr(0, kCipherCheckPrefix.size()) != kCipherCheckPrefix ||
         l.back() != ';')
       Damaged(in.number(), "expected \"int CipherChk = 0xHHHH;\"");
-    const int v = ParseHex4(l.substr(kCipherCheck.size(), 4));
+    const int v = ParseHex4(l.substr(kCipherCheckPrefix.size(), 4));
     if (v < 0) Damaged(in.number(), "CipherChk is not four upper-case hexadecimal digits");
     out.check = static_cast<std::uint16_t>(v);
-  } else if (l != kPlainCheck) {
+  } else if (l != kPlainCheckLine) {
     Damaged(in.number(), "expected \"int CipherChk = 0;\"");
   }
   const std::uint64_t checkLine = in.number();

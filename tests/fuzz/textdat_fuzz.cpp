@@ -55,6 +55,10 @@ const std::string& Folder() {
 class Host : public pagex::WriterHost {
  public:
   explicit Host(std::string password) : password_(std::move(password)) {}
+  void RunStarted() override {}
+  void RunEnded() noexcept override {}
+  bool Aborted() override { return false; }
+  void HandleMessages() override {}
   std::string VolumePassword() override { return password_; }
   void VolumeWritten(int volume) override { written = volume; }
   int written = 0;

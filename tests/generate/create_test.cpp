@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ using Lines = std::vector<std::string>;
 struct FakeHost : CreateHost {
   std::string source, title = "Sample", name = "ABCDEFGH";
   int abortAtMessages = 0;  // the HandleMessages call that sees a click (0: none)
+  // What the user does while the writer lets input through, at the n-th
+  // HandleMessages.
+  std::function<void(int)> duringRun;
 
   Lines calls;
   std::string inputError;
@@ -42,18 +46,20 @@ struct FakeHost : CreateHost {
     calls.push_back("InputError");
     inputError = message;
   }
-  void SetBusyCursor(bool busy) override { calls.push_back(busy ? "Busy" : "Normal"); }
+  void SetBusyCursor(bool busy) noexcept override { calls.push_back(busy ? "Busy" : "Normal"); }
   void StartBuild(const std::string& b, const std::string& folder) override {
     calls.push_back("StartBuild");
     batch = b;
     buildFolder = folder;
   }
   void RunStarted() override { calls.push_back("RunStarted"); }
-  void RunEnded() override { calls.push_back("RunEnded"); }
+  void RunEnded() noexcept override { calls.push_back("RunEnded"); }
   bool Aborted() override { return aborted; }
   void HandleMessages() override {
     if (++messages == abortAtMessages) aborted = true;
+    if (duringRun) duringRun(messages);
   }
+  std::string VolumePassword() override { return {}; }
 
   bool Called(const std::string& what) const {
     return std::find(calls.begin(), calls.end(), what) != calls.end();
@@ -132,6 +138,90 @@ TEST(CreateCommand, AbortedRunBuildsWhatWasWritten) {
   EXPECT_EQ(CrLfLines(ReadFileBytes(s.File("AdiGen.bat"))).size(), 1u + 7);
   EXPECT_EQ(s.Listing(),
             (Lines{"AdiGen.bat", "TextDat.c1", "make1", "makefile.org", "response.1"}));
+}
+
+// The user edits the title or the name while the writer lets input through:
+// the build files take the inputs as they are after the writer, checked again.
+TEST(CreateCommand, InputsChangedDuringTheRun) {
+  struct Case {
+    const char* what;
+    std::string title, name;
+    const char* message;  // nullptr: the run goes on with the new values
+  };
+  const Case cases[] = {
+      {"title cleared", "", "ABCDEFGH", msg::kNoAddinTitle},
+      {"name cleared", "Sample", "", msg::kNoAddinFileName},
+      {"name with a blank", "Sample", "A B", msg::kBadAddinFileName},
+      {"name changed", "New", "XYZ", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Viewer s(TwoVolumes());
+    s.host.duringRun = [&](int n) {
+      if (n != 2) return;
+      s.host.title = c.title;
+      s.host.name = c.name;
+    };
+    int volumes = 0;
+    const CreateResult r = RunCreate(s.host, s.folders, &volumes);
+    EXPECT_EQ(volumes, 2);
+    if (c.message) {
+      EXPECT_EQ(r, CreateResult::kInputChanged);
+      EXPECT_EQ(s.host.inputError, c.message);
+      // The volumes stay; no build file is written and nothing is started.
+      EXPECT_EQ(s.Listing(), (Lines{"TextDat.c1", "TextDat.c2", "makefile.org"}));
+      EXPECT_EQ(s.host.calls, (Lines{"Busy", "RunStarted", "RunEnded", "InputError", "Normal"}));
+    } else {
+      EXPECT_EQ(r, CreateResult::kStarted);
+      EXPECT_EQ(ReadFileBytes(s.File("response.2")), "New 2\r\nXYZ2\r\nadi\r\ny\r\n");
+      EXPECT_NE(ReadFileBytes(s.File("AdiGen.bat")).find("del XYZ1.adi"), std::string::npos);
+    }
+  }
+}
+
+// The folders of a run are those of its start, even when the settings that
+// were passed change during it.
+TEST(CreateCommand, FoldersAreTakenAtTheStart) {
+  Viewer s(TwoVolumes());
+  const std::string viewer = s.folders.pagexSrc;
+  const std::string other = s.dir.File("other");
+  std::filesystem::create_directory(other);
+  WriteFileBytes(JoinPath(other, "makefile.org"), "TARGET = X\r\n");
+  s.host.duringRun = [&](int n) {
+    if (n == 2) s.folders = {"E:\\bin", other, "E:\\save"};
+  };
+  EXPECT_EQ(RunCreate(s.host, s.folders), CreateResult::kStarted);
+  EXPECT_EQ(s.host.buildFolder, viewer);
+  for (const char* name : {"TextDat.c2", "make1", "response.2", "AdiGen.bat"})
+    EXPECT_TRUE(FileExists(JoinPath(viewer, name))) << name;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(other), {}), 1);
+  EXPECT_EQ(CrLfLines(ReadFileBytes(JoinPath(viewer, "AdiGen.bat")))[0], "path D:\\lsic\\bin");
+}
+
+// A second run started from inside the first (the window handles input
+// between volumes) is refused and touches nothing; the first goes on.
+TEST(CreateCommand, SecondRunInsideTheFirstIsRefused) {
+  Viewer s(TwoVolumes());
+  std::vector<CreateResult> inner;
+  bool runningInside = false;
+  s.host.duringRun = [&](int n) {
+    if (n != 2) return;
+    runningInside = CreateRunning();
+    const std::size_t calls = s.host.calls.size();
+    inner.push_back(RunCreate(s.host, s.folders));
+    EXPECT_EQ(s.host.calls.size(), calls);  // no hook called by the refused run
+  };
+  EXPECT_FALSE(CreateRunning());
+  EXPECT_EQ(RunCreate(s.host, s.folders), CreateResult::kStarted);
+  EXPECT_TRUE(runningInside);
+  EXPECT_EQ(inner, (std::vector<CreateResult>{CreateResult::kBusy}));
+  EXPECT_FALSE(CreateRunning());
+  EXPECT_EQ(s.host.calls, (Lines{"Busy", "RunStarted", "RunEnded", "StartBuild", "Normal"}));
+
+  // A run that ends by an error leaves no run behind it either.
+  std::filesystem::remove(s.File("makefile.org"));
+  EXPECT_THROW(RunCreate(s.host, s.folders), IoError);
+  EXPECT_FALSE(CreateRunning());
 }
 
 TEST(CreateCommand, InputChecks) {

@@ -328,7 +328,7 @@ struct RecordingHost : WriterHost {
   bool aborted = false;
 
   void RunStarted() override { calls.push_back("RunStarted"); }
-  void RunEnded() override { calls.push_back("RunEnded"); }
+  void RunEnded() noexcept override { calls.push_back("RunEnded"); }
   bool Aborted() override { return aborted; }
   void HandleMessages() override {
     calls.push_back("HandleMessages");

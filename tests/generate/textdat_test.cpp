@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -395,6 +396,24 @@ TEST(EncipheredForm, VolumesWithTheSameTextAreTheSame) {
   std::string first = ReadFileBytes(run.TextDat(1));
   EXPECT_GT(first.size(), 14000u * 4);
   EXPECT_TRUE(first == ReadFileBytes(run.TextDat(2)));
+}
+
+// The key table holds 256 bytes: a longer password is the caller's mistake and
+// fails before anything is written, as does an empty one.
+TEST(EncipheredForm, PasswordOutsideTheKeyTableFailsLoudly) {
+  testing::TempFolder dir;
+  const std::string path = dir.File("TextDat.c1");
+  {
+    TextWriter out(path);
+    EXPECT_NO_THROW(CipherVolume(out, Repeat(256, 'K')).Finish());
+    out.Close();
+  }
+  for (const std::string& password : {Repeat(257, 'K'), std::string()}) {
+    TextWriter out(path);
+    EXPECT_THROW(CipherVolume(out, password), std::invalid_argument) << password.size();
+    out.Close();
+    EXPECT_EQ(ReadFileBytes(path), "");
+  }
 }
 
 // The check value over a run of bytes, composed backwards with an early stop,

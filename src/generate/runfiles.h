@@ -1,0 +1,23 @@
+// The files one run writes into the viewer folder, by name, and the guard that
+// none of them is the input text.
+#pragma once
+
+#include <string>
+
+#include "text/textfile.h"
+
+namespace pagex {
+
+inline constexpr char kTemplateFileName[] = "makefile.org";
+inline constexpr char kBatchFileName[] = "AdiGen.bat";
+std::string TextDatName(int n);          // "TextDat.c" + n
+std::string VolumeMakeFileName(int n);   // "make" + n
+std::string ResponseFileName(int n);     // "response." + n
+
+// Raises an Error, before anything is written, when a file that the run would
+// write into `folder` (a text data file, a volume make file, a response file
+// or the batch file) is the input file `in`, whatever name it goes by. Leaves
+// the input at its start.
+void CheckOutputsAreNotInput(TextReader& in, const std::string& folder);
+
+}  // namespace pagex
