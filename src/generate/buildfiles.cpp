@@ -95,9 +95,10 @@ bool SameFolder(std::string_view viewer, std::string_view save) {
   return PathId(std::string(viewer), a) && PathId(saved, b) && a == b;
 }
 
-void WriteVolumeMakeFile(const std::string& folder, int n, std::string_view addinName) {
+void WriteVolumeMakeFile(const std::string& folder, int n, std::string_view addinName,
+                         const FileId* notThis) {
   TextReader in(JoinPath(folder, kTemplateFileName));
-  TextWriter out(JoinPath(folder, VolumeMakeFileName(n)));
+  TextWriter out(JoinPath(folder, VolumeMakeFileName(n)), notThis);
   const std::string redirect = " < " + ResponseFileName(n);
   std::string_view line;
   while (!in.Eof()) {
@@ -125,8 +126,8 @@ void WriteVolumeMakeFile(const std::string& folder, int n, std::string_view addi
 }
 
 void WriteResponseFile(const std::string& folder, int n, std::string_view title,
-                       std::string_view addinName) {
-  TextWriter out(JoinPath(folder, ResponseFileName(n)));
+                       std::string_view addinName, const FileId* notThis) {
+  TextWriter out(JoinPath(folder, ResponseFileName(n)), notThis);
   out.WriteLine(title);
   out.WriteLine(addinName);
   out.WriteLine("adi");
@@ -134,8 +135,9 @@ void WriteResponseFile(const std::string& folder, int n, std::string_view title,
   out.Close();
 }
 
-void WriteBatchFile(const Folders& folders, std::string_view addinFileName, int volumes) {
-  TextWriter out(JoinPath(folders.pagexSrc, kBatchFileName));
+void WriteBatchFile(const Folders& folders, std::string_view addinFileName, int volumes,
+                    const FileId* notThis) {
+  TextWriter out(JoinPath(folders.pagexSrc, kBatchFileName), notThis);
   const bool copy = !SameFolder(folders.pagexSrc, folders.addinSave);
   const std::string save = BatchFolderValue(folders.addinSave);
   out.WriteLine("path " + BatchFolderValue(folders.lsicBin));

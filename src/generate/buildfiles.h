@@ -41,10 +41,14 @@ bool SameFolder(std::string_view viewer, std::string_view save);
 // Writes volume n's make file from the template, by its rules: TARGET and OBJS
 // lines replaced, the add-in maker given the response file, the marker line
 // and what follows it left out, then four lines that compile the viewer.
-void WriteVolumeMakeFile(const std::string& folder, int n, std::string_view addinName);
+// Each file is refused (OutputIsInput) where it is opened when it is the file
+// `notThis`, the run's input.
+void WriteVolumeMakeFile(const std::string& folder, int n, std::string_view addinName,
+                         const FileId* notThis = nullptr);
 void WriteResponseFile(const std::string& folder, int n, std::string_view title,
-                       std::string_view addinName);
+                       std::string_view addinName, const FileId* notThis = nullptr);
 // Writes AdiGen.bat for volumes 1 to `volumes` of the add-in file name.
-void WriteBatchFile(const Folders& folders, std::string_view addinFileName, int volumes);
+void WriteBatchFile(const Folders& folders, std::string_view addinFileName, int volumes,
+                    const FileId* notThis = nullptr);
 
 }  // namespace pagex

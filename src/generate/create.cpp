@@ -1,6 +1,7 @@
 #include "generate/create.h"
 
 #include "generate/messages.h"
+#include "text/errors.h"
 #include "text/osfile.h"
 
 namespace pagex {
@@ -24,10 +25,21 @@ struct BusyCursor {
   ~BusyCursor() { host.SetBusyCursor(false); }
 };
 
+// A save folder in Windows form ("D:\\addins") given on a POSIX system is for
+// the build under Wine: it cannot be looked at from here.
+bool IsWineFolder(const std::string& folder) {
+  return kPathSeparator == '/' && folder.size() >= 2 && folder[1] == ':' &&
+         ((folder[0] >= 'A' && folder[0] <= 'Z') || (folder[0] >= 'a' && folder[0] <= 'z'));
+}
+
 // The title's and the name's first fault, as the message to show; empty when
 // none.
 std::string CheckTitleAndName(const std::string& title, const std::string& name) {
   if (title.empty()) return msg::kNoAddinTitle;
+  // The title is a line of the response file: a line end or another control
+  // byte would shift the add-in maker's answers.
+  for (char c : title)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return msg::kBadAddinTitle;
   if (name.empty()) return msg::kNoAddinFileName;
   // The name goes into a batch file that is run: nothing in it may end a
   // value or start another command.
@@ -45,6 +57,18 @@ std::string CheckInputs(CreateHost& host, const Folders& folders) {
   // The folders go into the batch file too.
   for (const std::string* f : {&folders.lsicBin, &folders.pagexSrc, &folders.addinSave})
     if (!IsValidBatchFolder(*f)) return msg::kBadFolder + *f;
+  // Every file goes into the viewer folder, and the batch file copies each
+  // add-in into the save folder: onto one file, when that is no folder.
+  if (folders.pagexSrc.empty()) return msg::kNoViewerFolder;
+  if (!IsFolder(folders.pagexSrc)) return msg::kFolderNotFound + folders.pagexSrc;
+  // The batch file runs in the viewer folder: a relative save folder is
+  // found from there.
+  const std::string& save = folders.addinSave;
+  const bool absolute = (!save.empty() && (save[0] == '/' || save[0] == '\\')) ||
+                        (save.size() >= 2 && save[1] == ':');
+  if (!save.empty() && !IsWineFolder(save) &&
+      !IsFolder(absolute ? save : JoinPath(folders.pagexSrc, save)))
+    return msg::kFolderNotFound + save;
   return {};
 }
 
@@ -60,8 +84,12 @@ CreateResult RunCreate(CreateHost& host, Folders folders, int* volumes) {
     host.InputError(error);
     return CreateResult::kInputError;
   }
+  // One run at a time writes into a viewer folder, in this process or any other.
+  FolderLock lock;
+  if (!lock.TryLock(folders.pagexSrc)) throw Error(msg::kFolderInUse + folders.pagexSrc);
   BusyCursor busy(host);
-  const int v = MakeTextDatFiles(host.SourceFile(), folders.pagexSrc, host);
+  FileId input;
+  const int v = MakeTextDatFiles(host.SourceFile(), folders.pagexSrc, host, &input);
   if (volumes) *volumes = v;
   if (v == 0) return CreateResult::kNoVolumes;
 
@@ -75,10 +103,10 @@ CreateResult RunCreate(CreateHost& host, Folders folders, int* volumes) {
   }
   for (int n = 1; n <= v; ++n) {
     const std::string addin = VolumeAddinName(name, n, v);
-    WriteVolumeMakeFile(folders.pagexSrc, n, addin);
-    WriteResponseFile(folders.pagexSrc, n, VolumeTitle(title, n, v), addin);
+    WriteVolumeMakeFile(folders.pagexSrc, n, addin, &input);
+    WriteResponseFile(folders.pagexSrc, n, VolumeTitle(title, n, v), addin, &input);
   }
-  WriteBatchFile(folders, name, v);
+  WriteBatchFile(folders, name, v, &input);
   host.StartBuild(JoinPath(folders.pagexSrc, kBatchFileName), folders.pagexSrc);
   return CreateResult::kStarted;
 }

@@ -72,7 +72,7 @@ void CheckOutputsAreNotInput(TextReader& in, const std::string& folder) {
   } catch (const Error&) {
   }
   in.Rewind();
-  if (planned > 0 && hitNumber <= planned) throw Error(Format(msg::kOutputIsInput, hit.c_str()));
+  if (planned > 0 && hitNumber <= planned) throw OutputIsInput(hit);
 }
 
 }  // namespace pagex

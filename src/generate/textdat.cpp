@@ -14,10 +14,15 @@ struct RunGuard {
 
 }  // namespace
 
-int MakeTextDatFiles(const std::string& source, const std::string& folder, WriterHost& host) {
+int MakeTextDatFiles(const std::string& source, const std::string& folder, WriterHost& host,
+                     FileId* inputId) {
   TextReader in(source);
 
+  // The listing's check gives the clear message before anything is written;
+  // each output is checked again where it is opened.
   CheckOutputsAreNotInput(in, folder);
+  const FileId input = in.Id();
+  if (inputId) *inputId = input;
 
   host.RunStarted();
   RunGuard guard{host};
@@ -27,7 +32,7 @@ int MakeTextDatFiles(const std::string& source, const std::string& folder, Write
     host.HandleMessages();
     lines.BeginVolume();
     const int volume = written + 1;
-    TextWriter out(JoinPath(folder, TextDatName(volume)));
+    TextWriter out(JoinPath(folder, TextDatName(volume)), &input);
     const std::string password = host.VolumePassword();
     std::string_view line;
     if (password.empty()) {

@@ -53,6 +53,8 @@ class WriterHost {
 // from 1; returns the number of volumes written. Before writing anything it
 // makes sure that no file it or the build files of the run could write is the
 // input file itself. Higher-numbered files of earlier runs are left alone.
-int MakeTextDatFiles(const std::string& source, const std::string& folder, WriterHost& host);
+// `input`, when given, receives the identity of the input file as opened.
+int MakeTextDatFiles(const std::string& source, const std::string& folder, WriterHost& host,
+                     FileId* input = nullptr);
 
 }  // namespace pagex

@@ -16,6 +16,10 @@ constexpr char kFileNotFoundText[] =
 // "I/O ｴﾗｰ (%d)"
 constexpr char kIoErrorText[] = "I/O \xB4\xD7\xB0 (%d)";
 
+// "出力ファイル %s は入力ファイルと同じファイルです。"
+constexpr char kOutputIsInputText[] =
+    "\x8Fo\x97\xCD\x83t\x83@\x83" "C\x83\x8B %s \x82\xCD\x93\xFC\x97\xCD\x83t\x83@\x83" "C\x83\x8B\x82\xC6\x93\xAF\x82\xB6\x83t\x83@\x83" "C\x83\x8B\x82\xC5\x82\xB7\x81" "B";
+
 std::string IoErrorText(int code) {
   return code == kFileNotFound ? std::string(kFileNotFoundText) : Format(kIoErrorText, code);
 }
@@ -23,6 +27,9 @@ std::string IoErrorText(int code) {
 }  // namespace
 
 IoError::IoError(int code) : std::runtime_error(IoErrorText(code)), code_(code) {}
+
+OutputIsInput::OutputIsInput(const std::string& path)
+    : Error(Format(kOutputIsInputText, path.c_str())) {}
 
 std::string Format(const char* fmt, ...) {
   va_list args;

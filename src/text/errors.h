@@ -25,6 +25,13 @@ class Error : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// An output file of a run that is the run's input file: writing it would
+// destroy the text being read.
+class OutputIsInput : public Error {
+ public:
+  explicit OutputIsInput(const std::string& path);
+};
+
 // printf-style formatting into a std::string.
 std::string Format(const char* fmt, ...)
 #if defined(__GNUC__)

@@ -30,8 +30,11 @@ class OsFile {
 
   // Opens an existing file for reading; others may read it but not write it.
   static OsFile OpenRead(const std::string& path);
-  // Creates a file for writing, emptying an existing one.
-  static OsFile Create(const std::string& path);
+  // Creates a file for writing, emptying an existing one. With `notThis`, a
+  // file that is that file (whatever name it goes by) is neither emptied nor
+  // written: OutputIsInput is raised. The test is made on the opened file,
+  // before it is emptied, so no other name, link or race gets past it.
+  static OsFile Create(const std::string& path, const FileId* notThis = nullptr);
 
   bool IsOpen() const { return handle_ != kNone; }
   // Reads up to n bytes; 0 only at the end of the file.
@@ -56,6 +59,30 @@ bool PathId(const std::string& path, FileId& id);
 // Calls f with the name of each entry of the folder (CP932 text; names with
 // no CP932 form are left out). False when the folder cannot be listed.
 bool ListFolder(const std::string& folder, const std::function<void(const std::string&)>& f);
+
+// Whether path names an existing folder.
+bool IsFolder(const std::string& path);
+
+// A lock that one process at a time holds on a folder, released when the
+// object goes or the process ends (no file is left behind).
+class FolderLock {
+ public:
+  FolderLock() = default;
+  FolderLock(FolderLock&& other) noexcept;
+  FolderLock& operator=(FolderLock&& other) noexcept;
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  ~FolderLock();
+
+  // Takes the folder's lock; false when another holder has it. A folder that
+  // cannot be opened raises IoError.
+  bool TryLock(const std::string& folder);
+  bool IsLocked() const { return handle_ != kNone; }
+
+ private:
+  static constexpr std::intptr_t kNone = -1;
+  std::intptr_t handle_ = kNone;
+};
 
 // Folder separator of the platform: a backslash on Windows, a slash elsewhere.
 extern const char kPathSeparator;

@@ -1,6 +1,7 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,8 +49,16 @@ OsFile::~OsFile() {
 
 OsFile OsFile::OpenRead(const std::string& path) { return OsFile(OpenOrThrow(path, O_RDONLY)); }
 
-OsFile OsFile::Create(const std::string& path) {
-  return OsFile(OpenOrThrow(path, O_WRONLY | O_CREAT | O_TRUNC));
+OsFile OsFile::Create(const std::string& path, const FileId* notThis) {
+  if (!notThis) return OsFile(OpenOrThrow(path, O_WRONLY | O_CREAT | O_TRUNC));
+  OsFile file(OpenOrThrow(path, O_WRONLY | O_CREAT));
+  struct stat st;
+  if (::fstat(static_cast<int>(file.handle_), &st) != 0) throw IoError(errno);
+  if (FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)} == *notThis)
+    throw OutputIsInput(path);
+  // Only a regular file has a length to cut (a device such as a terminal has none).
+  if (S_ISREG(st.st_mode) && ::ftruncate(static_cast<int>(file.handle_), 0) != 0) throw IoError(errno);
+  return file;
 }
 
 std::size_t OsFile::Read(void* buf, std::size_t n) {
@@ -93,6 +102,40 @@ bool PathId(const std::string& path, FileId& id) {
   struct stat st;
   if (::stat(NativePath(path).c_str(), &st) != 0) return false;
   id = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  return true;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat st;
+  return ::stat(NativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+FolderLock::FolderLock(FolderLock&& other) noexcept : handle_(other.handle_) { other.handle_ = kNone; }
+
+FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
+  if (this != &other) {
+    if (IsLocked()) ::close(static_cast<int>(handle_));
+    handle_ = other.handle_;
+    other.handle_ = kNone;
+  }
+  return *this;
+}
+
+FolderLock::~FolderLock() {
+  if (IsLocked()) ::close(static_cast<int>(handle_));
+}
+
+bool FolderLock::TryLock(const std::string& folder) {
+  // flock on the folder itself: it goes with the descriptor, so with the
+  // process, and leaves nothing in the folder.
+  int fd = ::open(NativePath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) throw IoError(errno);
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return false;
+  }
+  *this = FolderLock();
+  handle_ = fd;
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <cwchar>
+
 #include "text/encoding.h"
 #include "text/errors.h"
 #include "text/osfile.h"
@@ -49,8 +51,12 @@ OsFile OsFile::OpenRead(const std::string& path) {
   return OsFile(OpenOrThrow(path, GENERIC_READ, OPEN_EXISTING));
 }
 
-OsFile OsFile::Create(const std::string& path) {
-  return OsFile(OpenOrThrow(path, GENERIC_WRITE, CREATE_ALWAYS));
+OsFile OsFile::Create(const std::string& path, const FileId* notThis) {
+  if (!notThis) return OsFile(OpenOrThrow(path, GENERIC_WRITE, CREATE_ALWAYS));
+  OsFile file(OpenOrThrow(path, GENERIC_WRITE, OPEN_ALWAYS));
+  if (file.Id() == *notThis) throw OutputIsInput(path);
+  if (!::SetEndOfFile(H(file.handle_))) throw IoError(static_cast<int>(::GetLastError()));
+  return file;
 }
 
 std::size_t OsFile::Read(void* buf, std::size_t n) {
@@ -105,6 +111,45 @@ bool PathId(const std::string& path, FileId& id) {
   id = IdOfHandle(h, ok);
   ::CloseHandle(h);
   return ok;
+}
+
+bool IsFolder(const std::string& path) {
+  const DWORD a = ::GetFileAttributesW(Cp932ToWide(path).c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+FolderLock::FolderLock(FolderLock&& other) noexcept : handle_(other.handle_) { other.handle_ = kNone; }
+
+FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
+  if (this != &other) {
+    if (IsLocked()) ::CloseHandle(H(handle_));
+    handle_ = other.handle_;
+    other.handle_ = kNone;
+  }
+  return *this;
+}
+
+FolderLock::~FolderLock() {
+  if (IsLocked()) ::CloseHandle(H(handle_));
+}
+
+bool FolderLock::TryLock(const std::string& folder) {
+  // A named mutex for the folder's identity (volume and file index), so every
+  // spelling of the folder meets the same lock; it goes with the process.
+  FileId id;
+  if (!PathId(folder, id)) throw IoError(static_cast<int>(::GetLastError()));
+  wchar_t name[80];
+  ::swprintf(name, 80, L"Local\\PagexGenerator-%llx-%llx", static_cast<unsigned long long>(id.device),
+             static_cast<unsigned long long>(id.index));
+  HANDLE h = ::CreateMutexW(nullptr, FALSE, name);
+  if (!h) throw IoError(static_cast<int>(::GetLastError()));
+  if (::GetLastError() == ERROR_ALREADY_EXISTS) {
+    ::CloseHandle(h);
+    return false;
+  }
+  *this = FolderLock();
+  handle_ = reinterpret_cast<std::intptr_t>(h);
+  return true;
 }
 
 bool ListFolder(const std::string& folder, const std::function<void(const std::string&)>& f) {

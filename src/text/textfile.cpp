@@ -83,8 +83,8 @@ void TextReader::Rewind() {
   ended_ = false;
 }
 
-TextWriter::TextWriter(const std::string& path)
-    : file_(OsFile::Create(path)), buf_(new char[kBufferSize]) {
+TextWriter::TextWriter(const std::string& path, const FileId* notThis)
+    : file_(OsFile::Create(path, notThis)), buf_(new char[kBufferSize]) {
   pos_ = buf_.get();
   limit_ = pos_ + kBufferSize;
 }

@@ -51,8 +51,9 @@ class TextReader {
 
 class TextWriter {
  public:
-  // Creates the file, emptying an existing one.
-  explicit TextWriter(const std::string& path);
+  // Creates the file, emptying an existing one; with `notThis`, raises
+  // OutputIsInput instead when the file is that one (see OsFile::Create).
+  explicit TextWriter(const std::string& path, const FileId* notThis = nullptr);
 
   void Write(std::string_view s) {
     if (s.size() > static_cast<std::size_t>(limit_ - pos_)) return WriteSlow(s);

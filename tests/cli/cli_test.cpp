@@ -93,6 +93,7 @@ TEST(CliPassword, BadPasswordWritesNothing) {
 TEST(CliGenerate, NoBuildWritesTheFilesOfTheCreateCommand) {
   ToolFolder f;
   const std::string input = f.Input({"one", "two"});
+  std::filesystem::create_directory(f.ViewerFile("SAVE"));  // found from the viewer folder
   CliRun r = RunTool({"generate", input, "--title", "Sample", "--name", "ABCDEFGH", "--viewer-dir",
                       f.viewer(), "--lsic-bin", "LSIC", "--save-dir", "SAVE", "--no-build"});
   EXPECT_EQ(r.code, kExitOk) << r.err;

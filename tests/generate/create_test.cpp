@@ -224,6 +224,55 @@ TEST(CreateCommand, SecondRunInsideTheFirstIsRefused) {
   EXPECT_FALSE(CreateRunning());
 }
 
+// One run at a time writes into a viewer folder; the lock goes with its holder.
+TEST(CreateCommand, ViewerFolderInUseIsRefused) {
+  Viewer s(TwoVolumes());
+  {
+    FolderLock other;
+    ASSERT_TRUE(other.TryLock(s.folders.pagexSrc));
+    try {
+      RunCreate(s.host, s.folders);
+      ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()), msg::kFolderInUse + s.folders.pagexSrc);
+    }
+    EXPECT_TRUE(s.host.calls.empty());
+    EXPECT_EQ(s.Listing(), (Lines{"makefile.org"}));
+  }
+  EXPECT_EQ(RunCreate(s.host, s.folders), CreateResult::kStarted);
+  FolderLock after;
+  EXPECT_TRUE(after.TryLock(s.folders.pagexSrc));  // the run let its lock go
+}
+
+#ifndef _WIN32
+// An output that becomes the input after the folder was looked at (here a
+// link made when the run starts) is found where it is opened.
+TEST(CreateCommand, OutputThatIsTheInputIsFoundWhereItIsOpened) {
+  for (const char* name : {"TextDat.c2", "make1", "response.2", "AdiGen.bat"}) {
+    SCOPED_TRACE(name);
+    Viewer s(TwoVolumes());
+    struct LinkingHost : FakeHost {
+      std::function<void()> onStart;
+      void RunStarted() override {
+        FakeHost::RunStarted();
+        onStart();
+      }
+    };
+    LinkingHost host;
+    static_cast<FakeHost&>(host) = s.host;
+    host.onStart = [&] { std::filesystem::create_hard_link(host.source, s.File(name)); };
+    try {
+      RunCreate(host, s.folders);
+      ADD_FAILURE() << "no error";
+    } catch (const OutputIsInput& e) {
+      EXPECT_EQ(std::string(e.what()), OutputIsInput(s.File(name)).what());
+    }
+    EXPECT_EQ(ReadFileBytes(host.source), TwoVolumes());
+    EXPECT_FALSE(host.Called("StartBuild"));
+  }
+}
+#endif
+
 TEST(CreateCommand, InputChecks) {
   struct Case {
     std::string source, title, name;  // "@" stands for the real input file
@@ -234,6 +283,9 @@ TEST(CreateCommand, InputChecks) {
       {"@", "T", "", msg::kNoAddinFileName},     {"", "T", "N", msg::kNoSourceFile},
       {"@", "T", "A B", msg::kBadAddinFileName}, {"@", "T", "A&B", msg::kBadAddinFileName},
       {"@", "T", "A%", msg::kBadAddinFileName},
+      // The title is a line of the response file.
+      {"@", "T\r\nN2\r\nadi", "N", msg::kBadAddinTitle}, {"@", "T\tX", "N", msg::kBadAddinTitle},
+      {"@", "T\x7F", "N", msg::kBadAddinTitle},
   };
   for (const Case& c : cases) {
     Viewer s("text\r\n");
@@ -331,11 +383,38 @@ TEST(CreateCommand, MissingInputDoesNothingElse) {
   EXPECT_EQ(s.Listing(), (Lines{"makefile.org"}));
 }
 
-TEST(CreateCommand, ViewerFolderThatCannotBeWritten) {
-  Viewer s("text\r\n");
-  s.folders.pagexSrc = s.dir.File("input.txt");  // a file where the folder should be
-  EXPECT_THROW(RunCreate(s.host, s.folders), IoError);
-  EXPECT_EQ(s.host.calls, (Lines{"Busy", "RunStarted", "RunEnded", "Normal"}));
+// The viewer folder and a save folder that are no folders: the add-ins would
+// all be copied onto one file. Refused before anything is written.
+TEST(CreateCommand, FoldersThatAreNoFolders) {
+  struct Case {
+    const char* what;
+    std::string Folders::*setting;
+    std::string value;  // "@" the input file, "~" a missing folder
+    const char* message;
+  };
+  const Case cases[] = {
+      {"viewer folder empty", &Folders::pagexSrc, "", msg::kNoViewerFolder},
+      {"viewer folder missing", &Folders::pagexSrc, "~", msg::kFolderNotFound},
+      {"viewer folder a file", &Folders::pagexSrc, "@", msg::kFolderNotFound},
+      {"save folder missing", &Folders::addinSave, "~", msg::kFolderNotFound},
+      {"save folder a file", &Folders::addinSave, "@", msg::kFolderNotFound},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Viewer s("text\r\n");
+    Folders folders = s.folders;
+    std::string& folder = folders.*c.setting;
+    folder = c.value == "@" ? s.host.source : c.value == "~" ? s.dir.File("missing") : c.value;
+    EXPECT_EQ(RunCreate(s.host, folders), CreateResult::kInputError);
+    EXPECT_EQ(s.host.inputError, c.message + (c.value.empty() ? "" : folder));
+    EXPECT_EQ(s.host.calls, (Lines{"InputError"}));
+    EXPECT_EQ(s.Listing(), (Lines{"makefile.org"}));
+  }
+  {  // an empty save folder is the viewer folder
+    Viewer s("text\r\n");
+    s.folders.addinSave.clear();
+    EXPECT_EQ(RunCreate(s.host, s.folders), CreateResult::kStarted);
+  }
 }
 
 // An error of the writer ends the command before any build file.

@@ -568,11 +568,9 @@ TEST(Writer, OutputThatIsTheInputIsRefused) {
         MakeTextDatFiles(input, run.Folder(), host);
         ADD_FAILURE() << "no error";
       } catch (const Error& e) {
-        EXPECT_EQ(
-            std::string(e.what()),
-            Format(
-                msg::kOutputIsInput,
-                JoinPath(run.Folder(), c.outputName.empty() ? c.inputName : c.outputName).c_str()));
+        EXPECT_EQ(std::string(e.what()),
+                  OutputIsInput(JoinPath(run.Folder(), c.outputName.empty() ? c.inputName : c.outputName))
+                      .what());
       }
       EXPECT_TRUE(host.calls.empty());
       EXPECT_EQ(ReadFileBytes(input), text);
