@@ -73,8 +73,11 @@ struct Viewer {
   Folders folders;
 
   explicit Viewer(const std::string& text, const std::string& templ = "TARGET = X\r\n") {
-    folders = {"D:\\lsic\\bin", dir.File("viewer"), "D:\\addins"};
+    // The save folder must exist where the run looks at it; on POSIX systems
+    // a folder in Windows form is for the build under Wine and is not looked at.
+    folders = {"D:\\lsic\\bin", dir.File("viewer"), kPathSeparator == '/' ? "D:\\addins" : dir.File("addins")};
     std::filesystem::create_directory(folders.pagexSrc);
+    if (kPathSeparator != '/') std::filesystem::create_directory(folders.addinSave);
     WriteFileBytes(File("makefile.org"), templ);
     WriteFileBytes(dir.File("input.txt"), text);
     host.source = dir.File("input.txt");
@@ -98,12 +101,14 @@ TEST(CreateCommand, WorkedExample) {
   int volumes = 0;
   EXPECT_EQ(RunCreate(s.host, s.folders, &volumes), CreateResult::kStarted);
   EXPECT_EQ(volumes, 2);
+  const std::string save = s.folders.addinSave;
   EXPECT_EQ(ReadFileBytes(s.File("AdiGen.bat")),
             JoinCrLf({"path D:\\lsic\\bin", "copy make1 makefile", "copy TextDat.c1 TextDat.c",
-                      "del TextDat.obj", "del ABCDEFG1.adi", "make", "copy ABCDEFG1.adi D:\\addins",
+                      "del TextDat.obj", "del ABCDEFG1.adi", "make", "copy ABCDEFG1.adi " + save,
                       "del ABCDEFG1.adi", "copy make2 makefile", "copy TextDat.c2 TextDat.c",
-                      "del TextDat.obj", "del ABCDEFG2.adi", "make", "copy ABCDEFG2.adi D:\\addins",
+                      "del TextDat.obj", "del ABCDEFG2.adi", "make", "copy ABCDEFG2.adi " + save,
                       "del ABCDEFG2.adi"}));
+  ASSERT_TRUE(FileExists(s.File("make2")));
   EXPECT_EQ(CrLfLines(ReadFileBytes(s.File("make1")))[0], "TARGET\t= ABCDEFG1");
   EXPECT_EQ(CrLfLines(ReadFileBytes(s.File("make2")))[0], "TARGET\t= ABCDEFG2");
   EXPECT_EQ(ReadFileBytes(s.File("response.1")), "Sample 1\r\nABCDEFG1\r\nadi\r\ny\r\n");
@@ -340,7 +345,8 @@ TEST(CreateCommand, HigherNumberedFilesOfAnEarlierRunStay) {
     for (const char* name : {"TextDat.c", "make", "response."})
       EXPECT_EQ(ReadFileBytes(s.File(std::string(name) + std::to_string(n))), "old");
   const std::string batch = ReadFileBytes(s.File("AdiGen.bat"));
-  EXPECT_EQ(batch.find("3"), std::string::npos);
+  for (const char* later : {"make3", "TextDat.c3", "ABCDEFG3"})
+    EXPECT_EQ(batch.find(later), std::string::npos) << later;
 }
 
 // A viewer folder given with a trailing separator: every path has it doubled.
