@@ -10,6 +10,7 @@
 // converted from code page 932, to the W calls, with each value converted
 // through the ANSI code page just as the A calls convert it, so that the file
 // gets the same bytes either way.
+#include <string.h>
 #include <windows.h>
 
 #include <string>
@@ -64,9 +65,12 @@ class Profile {
 
   std::string Read(const char* key) const {
     if (useAnsi_) {
-      char buf[kValueBuffer];
+      // Under a double-byte ANSI code page, a cut inside a character can be
+      // reported as 1023 bytes of which only 1022 were written (seen under
+      // Wine with code page 932). A value holds no NUL: it ends at the first.
+      char buf[kValueBuffer] = {};
       DWORD n = ::GetPrivateProfileStringA(kSettingsSection, key, "", buf, kValueBuffer, ansi_.c_str());
-      return std::string(buf, n);
+      return std::string(buf, ::strnlen(buf, n));
     }
     wchar_t buf[kValueBuffer];
     DWORD n = ::GetPrivateProfileStringW(AnsiToWide(kSettingsSection).c_str(), AnsiToWide(key).c_str(), L"",

@@ -141,6 +141,15 @@ TEST_P(SettingsFile, AValueComesBackAsAtMostItsFirst1023Bytes) {
   };
   WriteFolderSettings(ini_, {value(1023), value(1024), value(1500)});
   ExpectFolders(ReadFolderSettings(ini_), {value(1023), value(1023), value(1023)});
+
+  // A cut inside a double-byte character (表 at bytes 1022-1023): under a
+  // double-byte ANSI code page the call may stop before it; no byte comes back
+  // that was not stored.
+  const std::string split = std::string(1022, 'a') + value(100);
+  WriteFolderSettings(ini_, {split, "", ""});
+  const std::string got = ReadFolderSettings(ini_).lsicBin;
+  EXPECT_GE(got.size(), 1022u);
+  EXPECT_EQ(got, split.substr(0, got.size()));
 }
 
 TEST_P(SettingsFile, OtherSectionsAndKeysStay) {
