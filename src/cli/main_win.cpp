@@ -35,7 +35,7 @@ bool WriteAll(HANDLE h, std::string_view bytes) {
 }
 
 // The settings file of the window program PagexG.exe, when it sits beside this
-// program: this program's folder and "PagexG.ini". Empty when the program's
+// program: PagexG.ini in this program's folder. Empty when the program's
 // path cannot be had as CP932 text.
 std::string WindowSettingsBesideProgram() {
   std::wstring path(MAX_PATH, L'\0');
@@ -49,9 +49,9 @@ std::string WindowSettingsBesideProgram() {
     path.resize(path.size() * 2);  // cut short: try a larger buffer
   }
   path.resize(path.find_last_of(L"\\/") + 1);  // npos + 1 == 0: no folder
-  path += L"PagexG.ini";
+  path += L"PagexG.exe";
   std::string cp932;
-  return pagex::WideToCp932(path, cp932) ? cp932 : std::string();
+  return pagex::WideToCp932(path, cp932) ? pagex::SettingsFilePath(cp932) : std::string();
 }
 
 class WinConsole : public pagex::Console {
