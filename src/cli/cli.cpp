@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <map>
+#include <optional>
 #include <stdexcept>
 
 #include "generate/buildstart.h"
@@ -22,10 +23,10 @@ namespace {
 constexpr char kUsage[] =
     "usage:\n"
     "  pagexgen generate INPUT --title TITLE --name NAME [--password PASSWORD]\n"
-    "                    --viewer-dir DIR [--lsic-bin DIR] [--save-dir DIR] [--no-build]\n"
+    "                    [--viewer-dir DIR] [--lsic-bin DIR] [--save-dir DIR] [--no-build]\n"
     "  pagexgen plan INPUT\n"
     "  pagexgen decode FILE [--password PASSWORD]\n"
-    "  pagexgen verify INPUT --viewer-dir DIR [--password PASSWORD]\n"
+    "  pagexgen verify INPUT [--viewer-dir DIR] [--password PASSWORD]\n"
     "  pagexgen --help | --version\n"
     "\n"
     "commands:\n"
@@ -48,6 +49,13 @@ constexpr char kUsage[] =
     "  --save-dir DIR       folder the finished add-ins are copied to\n"
     "  --no-build           write the files, do not start AdiGen.bat\n"
     "\n"
+    "folders:\n"
+    "  On Windows, a folder option left out is taken from PagexG.ini beside\n"
+    "  pagexgen.exe, the settings file of the window program PagexG.exe (section\n"
+    "  System, keys PagexSrcFolder, LsiCBinFolder, AddinSaveFolder). Elsewhere, or\n"
+    "  where that file has none, --viewer-dir is required and the other two are\n"
+    "  empty.\n"
+    "\n"
     "exit status: 0 success, 1 failure, 2 usage error\n";
 
 class UsageError : public std::runtime_error {
@@ -57,6 +65,7 @@ class UsageError : public std::runtime_error {
 
 // The arguments of one command: its operands and its options' values.
 struct Parsed {
+  std::string command;
   std::vector<std::string> operands;
   std::map<std::string, std::string> options;  // "--title" -> value; flags -> ""
 
@@ -78,6 +87,7 @@ Parsed Parse(const std::vector<std::string>& args, std::initializer_list<OptionS
              std::initializer_list<const char*> operandNames,
              std::initializer_list<const char*> required = {}) {
   Parsed p;
+  p.command = args[0];
   const std::string& command = args[0];
   bool optionsEnded = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
@@ -128,11 +138,36 @@ std::string PasswordOf(const Parsed& p) {
   return password;
 }
 
-std::string ViewerDirOf(const Parsed& p) {
-  std::string dir = p.Get("--viewer-dir");
-  if (dir.empty()) throw UsageError("--viewer-dir: empty; name the viewer source folder");
-  return dir;
-}
+// The folder options of a command: one given on the command line is taken as
+// it is, one left out from the console's defaults, which are read once and only
+// when an option is left out.
+class FolderOptions {
+ public:
+  FolderOptions(const Parsed& p, Console& console) : p_(p), console_(console) {}
+
+  std::string Get(const char* option, std::string Folders::*setting) {
+    if (p_.Has(option)) return p_.Get(option);
+    if (!defaults_) defaults_ = console_.DefaultFolders();
+    return (*defaults_).*setting;
+  }
+
+  // The viewer source folder, which must not be empty.
+  std::string ViewerDir() {
+    std::string dir = Get("--viewer-dir", &Folders::pagexSrc);
+    if (!dir.empty()) return dir;
+    if (p_.Has("--viewer-dir")) throw UsageError("--viewer-dir: empty; name the viewer source folder");
+    const std::string source = console_.DefaultFoldersSource();
+    if (source.empty()) throw UsageError(Format("%s: missing --viewer-dir", p_.command.c_str()));
+    throw UsageError(Format("%s: missing --viewer-dir: give it, or set the viewer source folder as %s in "
+                            "section %s of %s",
+                            p_.command.c_str(), kPagexSrcKey, kSettingsSection, source.c_str()));
+  }
+
+ private:
+  const Parsed& p_;
+  Console& console_;
+  std::optional<Folders> defaults_;
+};
 
 // "\rvolume N/M" on a terminal, once the run has taken more than half a second.
 class Progress {
@@ -211,13 +246,15 @@ int Generate(const std::vector<std::string>& args, Console& console) {
                          {{"--title", true}, {"--name", true}, {"--password", true},
                           {"--viewer-dir", true}, {"--lsic-bin", true}, {"--save-dir", true},
                           {"--no-build", false}},
-                         {"INPUT"}, {"--title", "--name", "--viewer-dir"});
+                         {"INPUT"}, {"--title", "--name"});
   // The window's edits take no more than this.
   if (p.Get("--title").size() > kMaxTitleBytes)
     throw UsageError(Format("--title: at most %u bytes", static_cast<unsigned>(kMaxTitleBytes)));
   if (p.Get("--name").size() > kMaxNameBytes)
     throw UsageError(Format("--name: at most %u bytes", static_cast<unsigned>(kMaxNameBytes)));
-  Folders folders{p.Get("--lsic-bin"), ViewerDirOf(p), p.Get("--save-dir")};
+  FolderOptions options(p, console);
+  const Folders folders{options.Get("--lsic-bin", &Folders::lsicBin), options.ViewerDir(),
+                        options.Get("--save-dir", &Folders::addinSave)};
 
   ConsoleCreateHost host(console, p, PasswordOf(p));
   int volumes = 0;
@@ -283,8 +320,8 @@ int Decode(const std::vector<std::string>& args, Console& console) {
 }
 
 int Verify(const std::vector<std::string>& args, Console& console) {
-  const Parsed p = Parse(args, {{"--viewer-dir", true}, {"--password", true}}, {"INPUT"}, {"--viewer-dir"});
-  const std::string folder = ViewerDirOf(p);
+  const Parsed p = Parse(args, {{"--viewer-dir", true}, {"--password", true}}, {"INPUT"});
+  const std::string folder = FolderOptions(p, console).ViewerDir();
   const std::string password = PasswordOf(p);
 
   TextReader in(p.operands[0]);

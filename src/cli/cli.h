@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "generate/inputs.h"
+
 namespace pagex {
 
 // What the tool needs of its console. The tests give a fake one.
@@ -21,6 +23,13 @@ class Console {
   virtual bool MessagesToTerminal() = 0;
   // Seconds on a steady clock.
   virtual double Seconds() = 0;
+  // The folders a command takes where its command line gives none: on Windows
+  // the window program's settings (PagexG.ini beside pagexgen.exe), none
+  // elsewhere. Read only when an option is left out.
+  virtual Folders DefaultFolders() { return {}; }
+  // Where those folders are set, for the message that asks for the viewer
+  // folder; empty when there is no such place.
+  virtual std::string DefaultFoldersSource() { return {}; }
 };
 
 enum ExitCode : int { kExitOk = 0, kExitFailure = 1, kExitUsage = 2 };

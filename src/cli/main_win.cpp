@@ -1,6 +1,7 @@
 // pagexgen on Windows: UTF-16 arguments become CP932 text, whatever the system's
 // code page; messages go to a console as UTF-16 and elsewhere as CP932 bytes;
-// standard output carries bytes unchanged.
+// standard output carries bytes unchanged. Folders left out of the command line
+// come from the window program's settings file, PagexG.ini beside this program.
 #include <fcntl.h>
 #include <io.h>
 #include <stdio.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "settings/settingsfile.h"
 #include "text/encoding.h"
 #include "text/errors.h"
 
@@ -32,12 +34,33 @@ bool WriteAll(HANDLE h, std::string_view bytes) {
   return true;
 }
 
+// The settings file of the window program PagexG.exe, when it sits beside this
+// program: PagexG.ini in this program's folder. Empty when the program's
+// path cannot be had as CP932 text.
+std::string WindowSettingsBesideProgram() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD n = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0) return {};
+    if (n < path.size()) {
+      path.resize(n);
+      break;
+    }
+    path.resize(path.size() * 2);  // cut short: try a larger buffer
+  }
+  path.resize(path.find_last_of(L"\\/") + 1);  // npos + 1 == 0: no folder
+  path += L"PagexG.exe";
+  std::string cp932;
+  return pagex::WideToCp932(path, cp932) ? pagex::SettingsFilePath(cp932) : std::string();
+}
+
 class WinConsole : public pagex::Console {
  public:
   WinConsole()
       : err_(::GetStdHandle(STD_ERROR_HANDLE)),
         out_(::GetStdHandle(STD_OUTPUT_HANDLE)),
-        errConsole_(IsConsole(err_)) {}
+        errConsole_(IsConsole(err_)),
+        settings_(WindowSettingsBesideProgram()) {}
 
   void Message(std::string_view text) override {
     if (errConsole_) WriteWide(pagex::Cp932ToWide(text));
@@ -54,10 +77,15 @@ class WinConsole : public pagex::Console {
   double Seconds() override {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
   }
+  pagex::Folders DefaultFolders() override {
+    return settings_.empty() ? pagex::Folders{} : pagex::ReadFolderSettings(settings_);
+  }
+  std::string DefaultFoldersSource() override { return settings_; }
 
  private:
   HANDLE err_, out_;
   bool errConsole_;
+  std::string settings_;  // PagexG.ini beside the program; empty when unknown
 };
 
 }  // namespace

@@ -19,6 +19,8 @@ class FakeConsole : public Console {
   bool terminal = false;
   double now = 0;
   double tick = 0;  // each reading of the clock moves it on by this much
+  Folders defaults;            // what DefaultFolders gives
+  std::string defaultsSource;  // where they are set
 
   void Message(std::string_view text) override { err += text; }
   void Output(std::string_view bytes) override { out += bytes; }
@@ -28,6 +30,8 @@ class FakeConsole : public Console {
     now += tick;
     return t;
   }
+  Folders DefaultFolders() override { return defaults; }
+  std::string DefaultFoldersSource() override { return defaultsSource; }
 };
 
 struct CliRun {

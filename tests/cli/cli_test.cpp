@@ -75,7 +75,8 @@ TEST(CliUsage, HelpAndVersionGoToStandardOutput) {
   for (std::vector<std::string> args : {std::vector<std::string>{"--help"}, {"plan", "--help"}}) {
     CliRun r = RunTool(args);
     EXPECT_EQ(r.code, kExitOk);
-    EXPECT_NE(r.out.find("pagexgen verify INPUT --viewer-dir DIR"), std::string::npos);
+    EXPECT_NE(r.out.find("pagexgen verify INPUT [--viewer-dir DIR]"), std::string::npos);
+    EXPECT_NE(r.out.find("a folder option left out is taken from PagexG.ini"), std::string::npos);
     EXPECT_EQ(r.err, "");
   }
   CliRun v = RunTool({"--version"});
@@ -110,6 +111,54 @@ TEST(CliGenerate, NoBuildWritesTheFilesOfTheCreateCommand) {
   CliRun d = RunTool({"decode", f.ViewerFile("TextDat.c1")});
   EXPECT_EQ(d.code, kExitOk) << d.err;
   EXPECT_EQ(d.out, "one\r\ntwo\r\n");
+}
+
+// Each folder option left out comes from the console's defaults (the window's
+// settings on Windows); one given wins, even when it is empty.
+TEST(CliGenerate, FoldersLeftOutComeFromTheDefaults) {
+  ToolFolder f, other;
+  const std::string input = f.Input({"text"});
+  FakeConsole console;
+  console.defaults = {"LSIC", f.viewer(), "SAVE"};
+  struct Case {
+    std::vector<std::string> options;
+    std::string viewer, pathLine, copyLine;  // where the files go; AdiGen.bat's lines 1 and 7
+  } cases[] = {
+      {{}, f.viewer(), "path LSIC", "copy N.adi SAVE"},
+      {{"--lsic-bin", "BIN", "--save-dir", "OUT"}, f.viewer(), "path BIN", "copy N.adi OUT"},
+      {{"--lsic-bin=", "--viewer-dir", other.viewer()}, other.viewer(), "path ", "copy N.adi SAVE"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(JoinPath(c.viewer, "AdiGen.bat"));
+    std::vector<std::string> args = {"generate", input, "--title", "T", "--name", "N", "--no-build"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    CliRun r = RunTool(args, console);
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    std::vector<std::string> bat = CrLfLines(ReadFileBytes(JoinPath(c.viewer, "AdiGen.bat")));
+    ASSERT_EQ(bat.size(), 8u) << c.pathLine;
+    EXPECT_EQ(bat[0], c.pathLine);
+    EXPECT_EQ(bat[6], c.copyLine);
+  }
+  EXPECT_FALSE(FileExists(other.ViewerFile("make2")));  // the one run there wrote one volume
+}
+
+TEST(CliGenerate, ViewerFolderNowhereSaysWhereToSetIt) {
+  ToolFolder f;
+  FakeConsole console;
+  console.defaults = {"LSIC", "", "SAVE"};
+  console.defaultsSource = "C:\\Tools\\PagexG.ini";
+  const std::string input = f.Input({"text"});
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"generate", input, "--title", "T", "--name", "N"}, {"verify", input}}) {
+    CliRun r = RunTool(args, console);
+    EXPECT_EQ(r.code, kExitUsage);
+    EXPECT_NE(r.err.find(args[0] +
+                         ": missing --viewer-dir: give it, or set the viewer source folder as PagexSrcFolder "
+                         "in section System of C:\\Tools\\PagexG.ini"),
+              std::string::npos)
+        << r.err;
+  }
+  EXPECT_FALSE(FileExists(f.ViewerFile("TextDat.c1")));
 }
 
 TEST(CliGenerate, FailuresOfTheCreateFlow) {
@@ -242,6 +291,17 @@ TEST(CliVerify, RunsOfBothFormsVerify) {
                                           : "verified: 3 volumes, 49 lines (enciphered)\n";
     EXPECT_EQ(r.out, expect);
   }
+}
+
+TEST(CliVerify, ViewerFolderFromTheDefaults) {
+  ToolFolder f;
+  const std::string input = f.Input({"one", "two"});
+  ASSERT_EQ(f.Generate(input).code, kExitOk);
+  FakeConsole console;
+  console.defaults.pagexSrc = f.viewer();
+  CliRun r = RunTool({"verify", input}, console);
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(r.out, "verified: 1 volume, 2 lines (plain)\n");
 }
 
 TEST(CliVerify, StopsWhereTheInputEndsAndLeavesOlderVolumesAlone) {

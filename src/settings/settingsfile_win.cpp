@@ -1,0 +1,119 @@
+// The settings file through the platform's profile calls.
+//
+// The values are CP932 bytes and must reach the file and come back unchanged.
+// The A calls pass a value through the ANSI code page, which under a
+// single-byte code page such as 1252 keeps every byte, and under 932 is the
+// value's own code page. They take the file's path in the ANSI code page too,
+// though, and that cannot hold a Japanese path on a Windows whose code page is
+// not 932: under 1252 the trail byte 0x5C of 表 even becomes a separator. So a
+// path the ANSI code page holds goes to the A calls as it is; any other goes,
+// converted from code page 932, to the W calls, with each value converted
+// through the ANSI code page just as the A calls convert it, so that the file
+// gets the same bytes either way.
+#include <string.h>
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "settings/settingsfile.h"
+#include "text/encoding.h"
+#include "text/errors.h"
+
+namespace pagex {
+
+namespace {
+
+// "%s に書き込めません"
+constexpr char kCannotWrite[] = "%s \x82\xC9\x8F\x91\x82\xAB\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1";
+
+// The read buffer: a value comes back as at most its first 1023 bytes.
+constexpr DWORD kValueBuffer = 1024;
+
+std::wstring AnsiToWide(std::string_view in) {
+  std::wstring out;
+  if (in.empty()) return out;
+  int n = ::MultiByteToWideChar(CP_ACP, 0, in.data(), static_cast<int>(in.size()), nullptr, 0);
+  if (n <= 0) return out;
+  out.resize(static_cast<std::size_t>(n));
+  ::MultiByteToWideChar(CP_ACP, 0, in.data(), static_cast<int>(in.size()), out.data(), n);
+  return out;
+}
+
+std::string WideToAnsi(std::wstring_view in) {
+  std::string out;
+  if (in.empty()) return out;
+  int n = ::WideCharToMultiByte(CP_ACP, 0, in.data(), static_cast<int>(in.size()), nullptr, 0,
+                                nullptr, nullptr);
+  if (n <= 0) return out;
+  out.resize(static_cast<std::size_t>(n));
+  ::WideCharToMultiByte(CP_ACP, 0, in.data(), static_cast<int>(in.size()), out.data(), n, nullptr,
+                        nullptr);
+  return out;
+}
+
+// One settings file, section "System", reached by the A calls where its path
+// allows and by the W calls otherwise.
+class Profile {
+ public:
+  explicit Profile(const std::string& path) : wide_(Cp932ToWide(path)), ansi_(WideToAnsi(wide_)) {
+    // The ANSI form names the same file only if it converts back unchanged
+    // (no character replaced or mapped to a near one).
+    useAnsi_ = AnsiToWide(ansi_) == wide_;
+  }
+
+  std::string Read(const char* key) const {
+    if (useAnsi_) {
+      // Under a double-byte ANSI code page, a cut inside a character can be
+      // reported as 1023 bytes of which only 1022 were written (seen under
+      // Wine with code page 932). A value holds no NUL: it ends at the first.
+      char buf[kValueBuffer] = {};
+      DWORD n = ::GetPrivateProfileStringA(kSettingsSection, key, "", buf, kValueBuffer, ansi_.c_str());
+      return std::string(buf, ::strnlen(buf, n));
+    }
+    wchar_t buf[kValueBuffer];
+    DWORD n = ::GetPrivateProfileStringW(AnsiToWide(kSettingsSection).c_str(), AnsiToWide(key).c_str(), L"",
+                                         buf, kValueBuffer, wide_.c_str());
+    std::string value = WideToAnsi(std::wstring_view(buf, n));
+    // A double-byte code page can give more bytes than characters.
+    if (value.size() > kValueBuffer - 1) value.resize(kValueBuffer - 1);
+    return value;
+  }
+
+  bool Write(const char* key, const std::string& value) const {
+    if (useAnsi_)
+      return ::WritePrivateProfileStringA(kSettingsSection, key, value.c_str(), ansi_.c_str()) != 0;
+    return ::WritePrivateProfileStringW(AnsiToWide(kSettingsSection).c_str(), AnsiToWide(key).c_str(),
+                                        AnsiToWide(value).c_str(), wide_.c_str()) != 0;
+  }
+
+ private:
+  std::wstring wide_;
+  std::string ansi_;
+  bool useAnsi_;
+};
+
+}  // namespace
+
+Folders ReadFolderSettings(const std::string& iniPath) {
+  const Profile profile(iniPath);
+  Folders folders;
+  folders.lsicBin = profile.Read(kLsiCBinKey);
+  folders.pagexSrc = profile.Read(kPagexSrcKey);
+  folders.addinSave = profile.Read(kAddinSaveKey);
+  return folders;
+}
+
+void WriteFolderSettings(const std::string& iniPath, const Folders& folders) {
+  const Profile profile(iniPath);
+  const std::pair<const char*, const std::string*> keys[] = {
+      {kLsiCBinKey, &folders.lsicBin},
+      {kPagexSrcKey, &folders.pagexSrc},
+      {kAddinSaveKey, &folders.addinSave},
+  };
+  for (const auto& [key, value] : keys)
+    if (!profile.Write(key, *value)) throw Error(Format(kCannotWrite, iniPath.c_str()));
+}
+
+}  // namespace pagex
