@@ -120,6 +120,8 @@ TEST(CliGenerate, FoldersLeftOutComeFromTheDefaults) {
   const std::string input = f.Input({"text"});
   FakeConsole console;
   console.defaults = {"LSIC", f.viewer(), "SAVE"};
+  for (const ToolFolder* t : {&f, &other})  // save folders are found from the viewer folder
+    for (const char* save : {"SAVE", "OUT"}) std::filesystem::create_directory(t->ViewerFile(save));
   struct Case {
     std::vector<std::string> options;
     std::string viewer, pathLine, copyLine;  // where the files go; AdiGen.bat's lines 1 and 7
