@@ -97,6 +97,7 @@ TEST(PagexgenSettings, FoldersLeftOutComeFromPagexGIniBesideTheProgram) {
       << PAGEXGEN_EXE << ": error " << ::GetLastError();
   const std::string viewer = temp.File("viewer");
   ASSERT_TRUE(std::filesystem::create_directory(viewer));
+  ASSERT_TRUE(std::filesystem::create_directory(JoinPath(viewer, "OUT")));  // found from the viewer folder
   WriteFileBytes(JoinPath(viewer, "makefile.org"), "TARGET = X\r\nOBJS = Y\r\n");
   const std::string input = temp.File("in.txt");
   WriteFileBytes(input, "text\r\n");
