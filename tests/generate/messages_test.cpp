@@ -1,0 +1,45 @@
+// Each message constant, written as CP932 bytes in the sources, against its
+// readable text converted here: a wrong byte cannot hide behind a right comment.
+#include "generate/messages.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "text/encoding.h"
+#include "text/errors.h"
+
+namespace pagex {
+namespace {
+
+TEST(Messages, BytesAreTheReadableTexts) {
+  struct Case {
+    std::string bytes;
+    const char* readable;  // UTF-8
+  } cases[] = {
+      {msg::kNoSourceFile, "入力ファイルを指定して下さい。"},
+      {msg::kNoAddinTitle, "アドイン・タイトルを指定して下さい。"},
+      {msg::kNoAddinFileName, "アドイン・ファイル名を指定して下さい。"},
+      {msg::kBadAddinFileName,
+       "アドイン・ファイル名には空白、制御文字と \" * ? / \\ : < > | & ^ % は使えません。"},
+      {msg::kBadFolder, "フォルダ名には \" と制御文字は使えません: "},
+      {msg::kLineTooLong, "%llu 行目が長すぎます (%llu バイト)。1 行は %u バイトまでです。"},
+      {msg::kLfLineEnds, "このファイルの行末は LF だけのようです。行末は CR LF にして下さい。"},
+      {msg::kBadAddinTitle, "アドイン・タイトルには制御文字は使えません。"},
+      {msg::kNoViewerFolder, "Pagex Src フォルダを指定して下さい。"},
+      {msg::kFolderNotFound, "フォルダが見つかりません: "},
+      {msg::kFolderInUse, "このフォルダには別の Pagex 作成が書き込み中です: "},
+      {msg::kTemplateMarker, "以下User指定"},
+      {IoError(2).what(), "ﾌｧｲﾙが見つかりません"},
+      {IoError(5).what(), "I/O ｴﾗｰ (5)"},
+      {OutputIsInput("X").what(), "出力ファイル X は入力ファイルと同じファイルです。"},
+  };
+  for (const Case& c : cases) {
+    std::string want;
+    ASSERT_TRUE(Utf8ToCp932(c.readable, want)) << c.readable;
+    EXPECT_EQ(c.bytes, want) << c.readable;
+  }
+}
+
+}  // namespace
+}  // namespace pagex
