@@ -4,14 +4,20 @@
 
 #define PAGEX_VERSION_MAJOR 1
 #define PAGEX_VERSION_MINOR 0
-#define PAGEX_VERSION_PATCH 0
+#define PAGEX_VERSION_PATCH 1
 #define PAGEX_VERSION_BUILD 0
 
 // The same number as text: "MAJOR.MINOR.PATCH" and, for the file version,
 // "MAJOR.MINOR.PATCH.BUILD". Written out, since resource compilers do not join
 // string literals; the check below keeps them equal to the numbers.
-#define PAGEX_VERSION "1.0.0"
-#define PAGEX_FILE_VERSION "1.0.0.0"
+#define PAGEX_VERSION "1.0.1"
+#define PAGEX_FILE_VERSION "1.0.1.0"
+
+// What the version resource says beside the number. The product version text
+// names the product's release line, which the file version refines.
+#define PAGEX_PRODUCT_NAME "Pagex Generator"
+#define PAGEX_PRODUCT_VERSION "1.0.0.0"
+#define PAGEX_COPYRIGHT "Copyright (C) 2026 The Pagex Generator developers"
 
 #if defined(__cplusplus) && !defined(RC_INVOKED)
 namespace pagex::version_check {
