@@ -9,7 +9,7 @@ packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-tools
   wine64 xvfb xauth fonts-ipafont-gothic
   clang libclang-rt-14-dev
-  xxd time
+  xxd time man-db
 )
 
 missing=()
