@@ -94,7 +94,7 @@ TEST(CliGenerate, NoBuildWritesTheFilesOfTheCreateCommand) {
   ToolFolder f;
   const std::string input = f.Input({"one", "two"});
   CliRun r = RunTool({"generate", input, "--title", "Sample", "--name", "ABCDEFGH", "--viewer-dir",
-                      f.viewer(), "--lsic-bin", "LSIC", "--save-dir", "SAVE", "--no-build"});
+                      f.viewer(), "--lsic-bin", "L:\\LSIC", "--save-dir", "S:\\SAVE", "--no-build"});
   EXPECT_EQ(r.code, kExitOk) << r.err;
   EXPECT_NE(r.err.find("1 volume written"), std::string::npos) << r.err;
   EXPECT_EQ(r.out, "");
@@ -103,8 +103,8 @@ TEST(CliGenerate, NoBuildWritesTheFilesOfTheCreateCommand) {
   // The folders reach the settings they stand for.
   std::vector<std::string> bat = CrLfLines(ReadFileBytes(f.ViewerFile("AdiGen.bat")));
   ASSERT_EQ(bat.size(), 8u);
-  EXPECT_EQ(bat[0], "path LSIC");
-  EXPECT_EQ(bat[6], "copy ABCDEFGH.adi SAVE");
+  EXPECT_EQ(bat[0], "path L:\\LSIC");
+  EXPECT_EQ(bat[6], "copy ABCDEFGH.adi S:\\SAVE");
 
   CliRun d = RunTool({"decode", f.ViewerFile("TextDat.c1")});
   EXPECT_EQ(d.code, kExitOk) << d.err;

@@ -511,6 +511,20 @@ TEST(Writer, LineTooLongStopsTheRun) {
     WriterRun run("x\n" + Repeat(24997, 'y') + "\r\nz");
     EXPECT_EQ(run.Write(), 2);
   }
+#ifndef _WIN32
+  {  // an input without end and without CR is measured only so far
+    WriterRun run("");
+    try {
+      MakeTextDatFiles("/dev/zero", run.Folder(), run.host);
+      ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()),
+                Format(msg::kLineTooLongAtLeast, 1ull,
+                       static_cast<unsigned long long>(TextReader::kMeasureLimit), 24999u));
+    }
+    EXPECT_FALSE(FileExists(run.TextDat(1)));
+  }
+#endif
 }
 
 // No file that the run could write may be the input: checked before writing.
