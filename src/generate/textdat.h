@@ -34,8 +34,9 @@ inline constexpr std::uint16_t kCheckAddend = 0x2F37;
 
 // Plain form. A text literal holds 80 bytes of the line, 81 when a double-byte
 // character begins at its 80th byte. Escapes: \" and \\ as ever; a lead byte
-// that no trail byte follows becomes \ooo, a line feed \n and NUL \000, so
-// that every text compiles. Each escape counts 2 and takes 1 byte of the line.
+// that no trail byte follows becomes \ooo, a line feed \n and NUL \000, and the
+// second ? of a would-be trigraph (?? and one of = ( / ) ' < ! > -) \?, so that
+// every text compiles as it is. Each escape counts 2 and takes 1 byte of the line.
 inline constexpr std::size_t kLiteralBytes = 80;
 
 // The escapes of a line in the plain form: what it adds to the count beyond
