@@ -39,7 +39,12 @@ if [[ ${#missing[@]} -gt 0 ]]; then
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 if ! has_locale; then
+  # Listed in /etc/locale.gen too, so that a later locale-gen (which the locales package
+  # runs when it is installed or upgraded) keeps it.
   echo "deps.sh: making the locale ja_JP.UTF-8"
+  if ! grep -qx 'ja_JP.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+    echo 'ja_JP.UTF-8 UTF-8' | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+  fi
   "${sudo[@]}" localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
   has_locale || { echo "deps.sh: the locale ja_JP.UTF-8 is still missing" >&2; exit 1; }
 fi
