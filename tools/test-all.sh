@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # test-all.sh BUILD_ROOT
 # Runs every test of the already built trees under BUILD_ROOT: the bounded fuzz run
-# (fuzz/), the native tests (native/), and the Windows tests under Wine (win64/, with one
-# Xvfb display and one wineserver for the whole run). Ends with ctest's summary lines and
-# exits non-zero when any part failed.
+# (fuzz/), the native tests (native/) and the Windows tests under Wine (win64/), each of
+# the last two with one Xvfb display and one wineserver for the whole run, in the Japanese
+# locale (tools/wine-session.sh). Ends with ctest's summary lines and exits non-zero when
+# any part failed.
 set -uo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -14,8 +15,11 @@ mkdir -p "$logs"
 "$here/fuzz.sh" "$root/fuzz" 2>&1 | tee "$logs/fuzz.log"
 fuzz_rc=${PIPESTATUS[0]}
 
+# The native tests that run batch files through Wine's cmd (as pagexgen does on Linux)
+# use the same prefix, in a session of their own.
 echo "==== native tests ===="
-ctest --test-dir "$root/native" --output-on-failure --no-tests=error 2>&1 | tee "$logs/native.log"
+"$here/wine-session.sh" "$root/wineprefix" \
+  ctest --test-dir "$root/native" --output-on-failure --no-tests=error 2>&1 | tee "$logs/native.log"
 native_rc=${PIPESTATUS[0]}
 
 echo "==== Windows tests (x86_64, Wine) ===="

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # wine-run.sh PREFIX PROGRAM.exe [ARGS...]
-# Runs a Windows program under Wine in the private prefix PREFIX (made on first use).
+# Runs a Windows program under Wine in the private prefix PREFIX (made on first use), in
+# the Japanese locale (wine-locale.sh).
 # CMake uses this as the cross-compiling emulator, so ctest runs the Windows tests with it.
 # Without a DISPLAY it starts its own Xvfb for this one run; tools/wine-session.sh gives a
 # whole test run one display and one wineserver instead.
@@ -18,4 +19,5 @@ fi
 export WINEPREFIX=$prefix
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+source "$here/wine-locale.sh"
 exec /usr/lib/wine/wine64 "$@"

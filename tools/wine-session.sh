@@ -2,7 +2,8 @@
 # wine-session.sh PREFIX COMMAND [ARGS...]
 # Runs COMMAND (typically ctest on the Windows build) with one virtual X display and one
 # persistent wineserver for the private Wine prefix PREFIX, so each Windows process start
-# is cheap. Stops both afterwards and returns COMMAND's exit status.
+# is cheap, in the Japanese locale (wine-locale.sh). Stops both afterwards and returns
+# COMMAND's exit status.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -39,6 +40,9 @@ export DISPLAY=:$display
 export WINEPREFIX=$prefix
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+# As the device's users run it: the Japanese locale gives Wine's programs and its cmd
+# the code page 932 of a Japanese Windows (tools/deps.sh makes the locale).
+source "$here/wine-locale.sh"
 
 SECONDS=0
 "$wineserver" -p

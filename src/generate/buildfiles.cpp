@@ -1,7 +1,10 @@
 #include "generate/buildfiles.h"
 
+#include <cstdint>
+
 #include "generate/messages.h"
 #include "text/cp932.h"
+#include "text/errors.h"
 #include "text/osfile.h"
 #include "text/textfile.h"
 
@@ -37,6 +40,8 @@ bool IsAbsolute(std::string_view path) {
   return (!path.empty() && IsSeparator(path[0])) || (path.size() >= 2 && path[1] == ':');
 }
 
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 // The folder as text to compare: ASCII letters in upper case, one kind of
 // separator, no trailing separator.
 std::string Normalized(std::string_view folder) {
@@ -44,8 +49,7 @@ std::string Normalized(std::string_view folder) {
   for (std::size_t i = 0; i < folder.size();) {
     std::size_t len = CharLength(folder, i);
     if (len == 1) {
-      char c = folder[i];
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      char c = Upper(folder[i]);
       out += IsSeparator(c) ? '\\' : c;
     } else {
       out.append(folder.substr(i, len));
@@ -56,66 +60,183 @@ std::string Normalized(std::string_view folder) {
   return out;
 }
 
+// Whether Windows takes the file name for a device: the part before the first
+// dot (blanks at its end do not count) is one of the device names.
+bool IsDeviceName(std::string_view name) {
+  std::string_view base = name.substr(0, name.find('.'));
+  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+  std::string upper;
+  for (char c : base) upper += Upper(c);
+  if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL") return true;
+  return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) && upper[3] >= '1' &&
+         upper[3] <= '9';
+}
+
+// Pieces in which a template line is read: a line of any length takes no more
+// memory than this (and the reader's buffer).
+constexpr std::size_t kTemplatePiece = std::size_t{1} << 16;
+constexpr std::string_view kAddinMaker = "tools\\mkuadin";
+
+// Whether a needle occurs in a text that comes in pieces: of the earlier
+// pieces, only the last bytes that can begin a match across the seam are kept.
+class PieceSearch {
+ public:
+  explicit PieceSearch(std::string_view needle) : needle_(needle) {}
+  void Reset() {
+    seam_.clear();
+    found_ = false;
+  }
+  void Feed(std::string_view piece) {
+    if (found_) return;
+    const std::size_t keep = needle_.size() - 1;
+    seam_.append(piece.substr(0, keep));
+    if (seam_.find(needle_) != std::string::npos || piece.find(needle_) != std::string_view::npos) {
+      found_ = true;
+      return;
+    }
+    if (piece.size() >= keep) seam_.assign(piece.substr(piece.size() - keep));
+    else if (seam_.size() > keep) seam_.erase(0, seam_.size() - keep);
+  }
+  bool found() const { return found_; }
+
+ private:
+  std::string_view needle_;
+  std::string seam_;
+  bool found_ = false;
+};
+
+// The rules that the beginning of a template line decides: it is replaced by
+// the TARGET or the OBJS line.
+enum class LineStart { kTarget, kObjs, kOther };
+LineStart StartOf(std::string_view firstPiece) {
+  if (firstPiece.starts_with("TARGET")) return LineStart::kTarget;
+  if (firstPiece.starts_with("OBJS")) return LineStart::kObjs;
+  return LineStart::kOther;
+}
+
+// Reads the rest of a line whose piece `info` tells of, calling f for each.
+template <class F>
+void RestOfLine(TextReader& in, TextReader::LineInfo info, F f) {
+  std::string_view piece;
+  while (!info.measuredAll) {
+    info = in.ReadLine(piece, kTemplatePiece, kTemplatePiece);
+    f(piece);
+  }
+}
+
+// The number (from 0) of the template line at which reading stops: the first
+// that holds the marker and is neither replaced nor holds the add-in maker.
+// UINT64_MAX when no line does. Whether a long line is written can only be
+// known at its end, so this is found before anything is written.
+std::uint64_t StopLine(TextReader& in) {
+  PieceSearch maker(kAddinMaker), marker(msg::kTemplateMarker);
+  for (std::uint64_t n = 0; !in.Eof(); ++n) {
+    std::string_view piece;
+    const TextReader::LineInfo info = in.ReadLine(piece, kTemplatePiece, kTemplatePiece);
+    if (StartOf(piece) != LineStart::kOther) {
+      RestOfLine(in, info, [](std::string_view) {});
+      continue;
+    }
+    maker.Reset();
+    marker.Reset();
+    auto feed = [&](std::string_view p) {
+      maker.Feed(p);
+      marker.Feed(p);
+    };
+    feed(piece);
+    RestOfLine(in, info, feed);
+    if (marker.found() && !maker.found()) return n;
+  }
+  return UINT64_MAX;
+}
+
 }  // namespace
 
 bool IsValidAddinFileName(std::string_view name) {
-  return AllSingleBytes(name, [](unsigned char c) {
-    return !IsControl(c) && std::string_view(" \"*?/\\:<>|&^%").find(static_cast<char>(c)) ==
-                                std::string_view::npos;
+  const bool characters = AllSingleBytes(name, [](unsigned char c) {
+    return !IsControl(c) &&
+           std::string_view(" \"*?/\\:<>|&^%,;=#$").find(static_cast<char>(c)) == std::string_view::npos;
   });
+  if (!characters || IsDeviceName(name)) return false;
+  // With several volumes the name takes a number: COM gives COM1.
+  for (int n = 1; n <= 9; ++n)
+    if (IsDeviceName(VolumeAddinName(name, n, 2))) return false;
+  return true;
 }
 
 bool IsValidBatchFolder(std::string_view folder) {
-  return AllSingleBytes(folder, [](unsigned char c) { return !IsControl(c) && c != '"'; });
+  std::string read;
+  if (!InterpreterFolder(folder, read)) return false;
+  // Neither byte is ever a trail byte.
+  for (char c : read)
+    if (IsControl(static_cast<unsigned char>(c)) || c == '"') return false;
+  return true;
 }
 
-std::string BatchFolderValue(std::string_view folder) {
-  bool special = !AllSingleBytes(folder, [](unsigned char c) {
-    return std::string_view(" &|<>^()%,;=!").find(static_cast<char>(c)) == std::string_view::npos;
-  });
-  if (!special) return std::string(folder);
+std::string BatchValue(std::string_view value) {
+  // Every byte counts: a trail byte is special where cmd reads another code page.
+  if (value.find_first_of(" &|<>^()%,;=!") == std::string_view::npos) return std::string(value);
   std::string out = "\"";
-  for (std::size_t i = 0; i < folder.size();) {
-    std::size_t len = CharLength(folder, i);
-    if (len == 1 && folder[i] == '%') out += '%';  // a batch file reads %% as one %
-    out.append(folder.substr(i, len));
-    i += len;
+  for (char c : value) {
+    if (c == '%') out += '%';  // a batch file reads %% as one %; no trail byte is a %
+    out += c;
   }
   return out + "\"";
 }
 
+std::string BatchFolderValue(std::string_view folder) {
+  std::string read;
+  if (!IsValidBatchFolder(folder) || !InterpreterFolder(folder, read))
+    throw Error(msg::kBadFolder + std::string(folder));
+  return BatchValue(read);
+}
+
+std::string SaveFolderPath(std::string_view viewer, std::string_view save) {
+  if (InterpreterOnlyFolder(save)) return {};
+  return IsAbsolute(save) || FolderFromCurrent(save) ? std::string(save) : JoinPath(viewer, save);
+}
+
 bool SameFolder(std::string_view viewer, std::string_view save) {
   if (viewer == save) return true;
-  // The batch file runs in the viewer folder: an empty or relative save folder
-  // is read from there.
+  // The batch file runs in the viewer folder: an empty save folder is that one.
   if (save.empty()) return true;
   if (Normalized(viewer) == Normalized(save)) return true;
-  std::string saved = IsAbsolute(save) ? std::string(save) : JoinPath(viewer, save);
+  const std::string saved = SaveFolderPath(viewer, save);
   FileId a, b;
-  return PathId(std::string(viewer), a) && PathId(saved, b) && a == b;
+  return !saved.empty() && PathId(std::string(viewer), a) && PathId(saved, b) && a == b;
 }
 
 void WriteVolumeMakeFile(const std::string& folder, int n, std::string_view addinName,
                          const FileId* notThis) {
   TextReader in(JoinPath(folder, kTemplateFileName));
+  const std::uint64_t stop = StopLine(in);
+  in.Rewind();
   TextWriter out(JoinPath(folder, VolumeMakeFileName(n)), notThis);
   const std::string redirect = " < " + ResponseFileName(n);
-  std::string_view line;
-  while (!in.Eof()) {
-    in.ReadLine(line);
-    if (line.starts_with("TARGET")) {
-      out.Write("TARGET\t= ");
-      out.WriteLine(addinName);
-    } else if (line.starts_with("OBJS")) {
-      out.WriteLine("OBJS\t= Pagex.obj TextDat.obj");
-    } else if (line.find("tools\\mkuadin") != std::string_view::npos) {
-      out.Write(line);
-      out.WriteLine(redirect);
-    } else if (line.find(msg::kTemplateMarker) != std::string_view::npos) {
-      break;
-    } else {
-      out.WriteLine(line);
+  PieceSearch maker(kAddinMaker);
+  for (std::uint64_t line = 0; line < stop && !in.Eof(); ++line) {
+    std::string_view piece;
+    const TextReader::LineInfo info = in.ReadLine(piece, kTemplatePiece, kTemplatePiece);
+    const LineStart start = StartOf(piece);
+    if (start != LineStart::kOther) {
+      if (start == LineStart::kTarget) {
+        out.Write("TARGET\t= ");
+        out.WriteLine(addinName);
+      } else {
+        out.WriteLine("OBJS\t= Pagex.obj TextDat.obj");
+      }
+      RestOfLine(in, info, [](std::string_view) {});
+      continue;
     }
+    maker.Reset();
+    auto copy = [&](std::string_view p) {
+      out.Write(p);
+      maker.Feed(p);
+    };
+    copy(piece);
+    RestOfLine(in, info, copy);
+    if (maker.found()) out.Write(redirect);
+    out.Write("\r\n");
   }
   out.WriteLine("Pagex.obj : Pagex.c ");
   out.WriteLine("\tlcc $(OPTION) Pagex.c ");
@@ -137,13 +258,14 @@ void WriteResponseFile(const std::string& folder, int n, std::string_view title,
 
 void WriteBatchFile(const Folders& folders, std::string_view addinFileName, int volumes,
                     const FileId* notThis) {
-  TextWriter out(JoinPath(folders.pagexSrc, kBatchFileName), notThis);
   const bool copy = !SameFolder(folders.pagexSrc, folders.addinSave);
-  const std::string save = BatchFolderValue(folders.addinSave);
-  out.WriteLine("path " + BatchFolderValue(folders.lsicBin));
+  const std::string save = copy ? BatchFolderValue(folders.addinSave) : std::string();
+  const std::string path = BatchFolderValue(folders.lsicBin);
+  TextWriter out(JoinPath(folders.pagexSrc, kBatchFileName), notThis);
+  out.WriteLine("path " + path);
   for (int n = 1; n <= volumes; ++n) {
     const std::string num = std::to_string(n);
-    const std::string adi = VolumeAddinName(addinFileName, n, volumes) + ".adi";
+    const std::string adi = BatchValue(VolumeAddinName(addinFileName, n, volumes) + ".adi");
     out.WriteLine("copy make" + num + " makefile");
     out.WriteLine("copy TextDat.c" + num + " TextDat.c");
     out.WriteLine("del TextDat.obj");

@@ -19,28 +19,63 @@ std::string VolumeTitle(std::string_view title, int n, int volumes);
 // byte without its trail byte: it falls before that character instead.
 std::string VolumeAddinName(std::string_view name, int n, int volumes);
 
-// An add-in file name goes into the batch file and names files: no blank, no
-// control byte and none of " * ? / \ : < > | & ^ % (a trail byte of a
-// double-byte character is no such character).
+// An add-in file name goes into the batch file, the make file's TARGET line
+// and names files: no blank, no control byte and none of
+// " * ? / \ : < > | & ^ % , ; = # $ (cmd parts arguments at , ; = as at a
+// blank, make reads # as a comment and $ as a variable; a trail byte of a
+// double-byte character is no such character), and no name of a device (CON,
+// PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, in any letter case, with or without an
+// extension) for the name or for any of its volume names.
 bool IsValidAddinFileName(std::string_view name);
 // A folder written into the batch file must stay one value: no double quote
-// and no control byte.
+// and no control byte, in the folder as the batch file's interpreter reads it
+// (InterpreterFolder).
 bool IsValidBatchFolder(std::string_view folder);
 
-// A folder as the batch file writes it: as it is, or in double quotes (with
-// each % doubled) when it holds a blank or a character special to the command
-// interpreter.
+// A value as the batch file writes it: as it is, or in double quotes (with
+// each % doubled) when a byte of it, a trail byte included, is a blank or a
+// character special to the command interpreter. On a code page other than
+// 932, cmd reads a trail byte 0x7C as | and 0x5E as ^.
+std::string BatchValue(std::string_view value);
+
+// A folder as the batch file's interpreter reads it, false when it has no such
+// form. On Windows the folder as it is. Elsewhere Wine's cmd runs the batch:
+// a folder in POSIX form (one that begins with "/", or a relative one without
+// a backslash or a drive letter) is made absolute from the current folder, as
+// a folder given on a command line is read, and written on Wine's drive Z:
+// with backslashes (/tmp/out gives Z:\tmp\out); a folder in Windows form, such
+// as D:\addins, stays as it is.
+bool InterpreterFolder(std::string_view folder, std::string& out);
+// Whether a relative folder value names a folder from this process's current
+// folder (a folder in POSIX form, where Wine's cmd runs the batch), and not
+// from the viewer folder, where the batch runs.
+bool FolderFromCurrent(std::string_view folder);
+
+// Whether a folder value is only for the batch file's interpreter and names
+// nothing this process can look at: a folder in Windows form on a POSIX
+// system, for Wine's cmd.
+bool InterpreterOnlyFolder(std::string_view folder);
+
+// The save folder as a path of this process: as it is when absolute or read
+// from the current folder (FolderFromCurrent), else from the viewer folder,
+// where the batch runs. Empty for an InterpreterOnlyFolder.
+std::string SaveFolderPath(std::string_view viewer, std::string_view save);
+
+// A folder as the batch file writes it: BatchValue of InterpreterFolder.
+// Raises an Error for a folder that IsValidBatchFolder refuses.
 std::string BatchFolderValue(std::string_view folder);
 
 // Whether the save folder names the viewer folder, where the build runs: the
 // same bytes, an empty value (the working folder), the same text but for ASCII
 // letter case, the kind of separator and a trailing separator, or one folder
-// on disk (a relative save folder read from the viewer folder).
+// on disk (a relative save folder read as the batch file reads it:
+// FolderFromCurrent).
 bool SameFolder(std::string_view viewer, std::string_view save);
 
 // Writes volume n's make file from the template, by its rules: TARGET and OBJS
 // lines replaced, the add-in maker given the response file, the marker line
-// and what follows it left out, then four lines that compile the viewer.
+// and what follows it left out, then four lines that compile the viewer. A
+// template line of any length is read in pieces, in bounded memory.
 // Each file is refused (OutputIsInput) where it is opened when it is the file
 // `notThis`, the run's input.
 void WriteVolumeMakeFile(const std::string& folder, int n, std::string_view addinName,

@@ -1,5 +1,6 @@
 #include <errno.h>
 #include <fcntl.h>
+#include <locale.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,10 +12,17 @@
 
 #include "generate/buildstart.h"
 #include "text/encoding.h"
+#include "text/errors.h"
+
+extern char** environ;
 
 namespace pagex {
 
 namespace {
+
+// Wine's cmd reads the batch in the code page of the locale it runs in: in
+// this one code page 932, as on the device users' Japanese Windows.
+constexpr char kBuildLocale[] = "ja_JP.UTF-8";
 
 bool IsExecutable(const std::string& path) { return ::access(path.c_str(), X_OK) == 0; }
 
@@ -37,6 +45,33 @@ std::string FindWine() {
   return {};
 }
 
+bool HaveLocale(const char* name) {
+  locale_t l = ::newlocale(LC_ALL_MASK, name, static_cast<locale_t>(0));
+  if (!l) return false;
+  ::freelocale(l);
+  return true;
+}
+
+// This process's environment with LC_ALL set to the build's locale, which
+// comes before every other locale variable.
+std::vector<std::string> BuildEnvironment() {
+  std::vector<std::string> env;
+  for (char** e = environ; e && *e; ++e)
+    if (std::strncmp(*e, "LC_ALL=", 7) != 0) env.emplace_back(*e);
+  env.push_back(std::string("LC_ALL=") + kBuildLocale);
+  return env;
+}
+
+// The reason for an error code, as CP932 text whatever the locale: the
+// platform's text of a file error.
+std::string Reason(int err) { return IoError(err).what(); }
+
+// Writes the error code into the pipe, for the parent to read.
+void Report(int fd, int err) {
+  ssize_t unused = ::write(fd, &err, sizeof err);
+  (void)unused;
+}
+
 }  // namespace
 
 bool StartBatch(const std::string& batch, const std::string& folder, std::string& why) {
@@ -45,20 +80,34 @@ bool StartBatch(const std::string& batch, const std::string& folder, std::string
     why = "no interpreter for batch files: Wine is not installed";
     return false;
   }
+  if (!HaveLocale(kBuildLocale)) {
+    why = std::string("the locale ") + kBuildLocale +
+          " that Wine's cmd reads the batch file in is missing (make it with: localedef -i ja_JP -f UTF-8 " +
+          kBuildLocale + ")";
+    return false;
+  }
   std::string dir, file;
   if (!Cp932ToUtf8(folder, dir)) dir = folder;
   std::size_t slash = batch.find_last_of('/');
   file = slash == std::string::npos ? batch : batch.substr(slash + 1);
 
+  // Everything the children need is made before they are: after a fork, only
+  // async-signal-safe calls.
+  const char* argv[] = {wine.c_str(), "cmd.exe", "/c", file.c_str(), nullptr};
+  const std::vector<std::string> env = BuildEnvironment();
+  std::vector<char*> envp;
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+
   // A pipe closed on exec tells the parent whether the exec went through.
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) {
-    why = std::strerror(errno);
+    why = Reason(errno);
     return false;
   }
   pid_t pid = ::fork();
   if (pid < 0) {
-    why = std::strerror(errno);
+    why = Reason(errno);
     ::close(fds[0]);
     ::close(fds[1]);
     return false;
@@ -67,21 +116,18 @@ bool StartBatch(const std::string& batch, const std::string& folder, std::string
     ::close(fds[0]);
     // A grandchild runs the build, so that nothing is left for us to reap.
     ::setsid();
-    if (::fork() != 0) ::_exit(0);
-    int err = 0;
-    if (::chdir(dir.c_str()) != 0) {
-      err = errno;
-    } else {
-      const char* argv[] = {wine.c_str(), "cmd.exe", "/c", file.c_str(), nullptr};
-      ::execv(wine.c_str(), const_cast<char* const*>(argv));
-      err = errno;
+    const pid_t build = ::fork();
+    if (build < 0) {
+      Report(fds[1], errno);
+      ::_exit(1);
     }
-    ssize_t unused = ::write(fds[1], &err, sizeof err);
-    (void)unused;
+    if (build > 0) ::_exit(0);
+    if (::chdir(dir.c_str()) == 0) ::execve(wine.c_str(), const_cast<char* const*>(argv), envp.data());
+    Report(fds[1], errno);
     ::_exit(127);
   }
   ::close(fds[1]);
-  int status;
+  int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   int err = 0;
@@ -90,7 +136,12 @@ bool StartBatch(const std::string& batch, const std::string& folder, std::string
   while (got < 0 && errno == EINTR);
   ::close(fds[0]);
   if (got > 0) {
-    why = std::strerror(err);
+    why = Reason(err);
+    return false;
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    // The child ended before it could say why: no build was started.
+    why = Reason(ECHILD);
     return false;
   }
   return true;

@@ -25,13 +25,6 @@ struct BusyCursor {
   ~BusyCursor() { host.SetBusyCursor(false); }
 };
 
-// A save folder in Windows form ("D:\\addins") given on a POSIX system is for
-// the build under Wine: it cannot be looked at from here.
-bool IsWineFolder(const std::string& folder) {
-  return kPathSeparator == '/' && folder.size() >= 2 && folder[1] == ':' &&
-         ((folder[0] >= 'A' && folder[0] <= 'Z') || (folder[0] >= 'a' && folder[0] <= 'z'));
-}
-
 // The title's and the name's first fault, as the message to show; empty when
 // none.
 std::string CheckTitleAndName(const std::string& title, const std::string& name) {
@@ -61,13 +54,10 @@ std::string CheckInputs(CreateHost& host, const Folders& folders) {
   // add-in into the save folder: onto one file, when that is no folder.
   if (folders.pagexSrc.empty()) return msg::kNoViewerFolder;
   if (!IsFolder(folders.pagexSrc)) return msg::kFolderNotFound + folders.pagexSrc;
-  // The batch file runs in the viewer folder: a relative save folder is
-  // found from there.
+  // A save folder is looked at where the batch file will find it.
   const std::string& save = folders.addinSave;
-  const bool absolute = (!save.empty() && (save[0] == '/' || save[0] == '\\')) ||
-                        (save.size() >= 2 && save[1] == ':');
-  if (!save.empty() && !IsWineFolder(save) &&
-      !IsFolder(absolute ? save : JoinPath(folders.pagexSrc, save)))
+  const std::string savePath = SaveFolderPath(folders.pagexSrc, save);
+  if (!save.empty() && !savePath.empty() && !IsFolder(savePath))
     return msg::kFolderNotFound + save;
   return {};
 }

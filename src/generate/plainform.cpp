@@ -8,6 +8,13 @@
 // between escapes. Which bytes are trail bytes follows from the runs of
 // lead-range bytes: after any other byte a character begins, and within a run
 // that begins a character, lead and trail alternate.
+//
+// The device's compiler replaces trigraphs (?? and one of = ( / ) ' < ! > -)
+// before it reads a literal: the second ? of each is written \?. The rule is
+// the line's, whatever literal each byte falls in, so that the count depends on
+// the line alone; across a literal's end no trigraph can form, and there the
+// escape is merely harmless. No ? and no trigraph's last character is ever a
+// trail byte, so the rule needs no knowledge of double-byte characters.
 
 #include <bit>
 #include <cstring>
@@ -36,7 +43,14 @@ struct BlockClasses {
   std::uint64_t trailOk = 0;    // 0x40-0x7E, 0x80-0xFC: may follow a lead byte
   std::uint64_t escaped = 0;    // double quote, line feed, NUL: always escaped
   std::uint64_t backslash = 0;  // escaped unless it is a trail byte
+  std::uint64_t question = 0;   // ?, a trigraph's first two characters
 };
+
+// Whether the byte ends a trigraph after ??.
+constexpr bool IsTrigraphEnd(unsigned char c) {
+  return c == '=' || c == '(' || c == '/' || c == ')' || c == '\'' || c == '<' || c == '!' || c == '>' ||
+         c == '-';
+}
 
 #if defined(PAGEX_SSE2_CLASSIFY)
 
@@ -72,13 +86,29 @@ BlockClasses Classify(const unsigned char* p, bool afterLead) {
     __m128i q = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
                              _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
                                           _mm_cmpeq_epi8(v, _mm_setzero_si128())));
-    // Escapes are rare: one test for all four kinds first.
-    if (_mm_movemask_epi8(_mm_or_si128(q, bs)) != 0) {
+    __m128i qm = _mm_cmpeq_epi8(v, _mm_set1_epi8('?'));
+    // Escapes are rare: one test for all five kinds first.
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(q, bs), qm)) != 0) {
       c.escaped |= Bits(q, k);
       c.backslash |= Bits(bs, k);
+      c.question |= Bits(qm, k);
     }
   }
   return c;
+}
+
+// The bytes that end a trigraph after ??, a bit per byte of the block; asked
+// only of blocks that hold a ? or follow one.
+std::uint64_t TrigraphEnds(const unsigned char* p) {
+  std::uint64_t ends = 0;
+  for (int k = 0; k < 4; ++k) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    __m128i e = _mm_setzero_si128();
+    for (char c : {'=', '(', '/', ')', '\'', '<', '!', '>', '-'})
+      e = _mm_or_si128(e, _mm_cmpeq_epi8(v, _mm_set1_epi8(c)));
+    ends |= Bits(e, k);
+  }
+  return ends;
 }
 
 #else
@@ -89,7 +119,8 @@ constexpr std::array<unsigned char, 256> MakeClassBits() {
     auto b = static_cast<unsigned char>(c);
     t[c] = static_cast<unsigned char>((IsLeadByte(b) ? 1 : 0) | (IsTrailByte(b) ? 2 : 0) |
                                       (c == '"' || c == '\n' || c == 0 ? 4 : 0) |
-                                      (c == '\\' ? 8 : 0));
+                                      (c == '\\' ? 8 : 0) | (c == '?' ? 16 : 0) |
+                                      (IsTrigraphEnd(b) ? 32 : 0));
   }
   return t;
 }
@@ -104,8 +135,16 @@ BlockClasses Classify(const unsigned char* p, bool) {
     if (t & 2) c.trailOk |= bit;
     if (t & 4) c.escaped |= bit;
     if (t & 8) c.backslash |= bit;
+    if (t & 16) c.question |= bit;
   }
   return c;
+}
+
+std::uint64_t TrigraphEnds(const unsigned char* p) {
+  std::uint64_t ends = 0;
+  for (int k = 0; k < 64; ++k)
+    if (kClassBits[p[k]] & 32) ends |= std::uint64_t{1} << k;
+  return ends;
 }
 
 #endif
@@ -122,18 +161,22 @@ struct LineMasks {
     trail.assign(words, 0);
     escapes = 0;
     bool afterLead = false;  // the block's first byte follows a lead that begins a character
+    bool afterQuestion = false;  // the previous block ends with a ?
+    // The previous block ends with ??: its last byte is escaped when this
+    // block's first byte ends a trigraph.
+    bool pendingTrigraph = false;
+    unsigned char tail[64];
     for (std::size_t w = 0; w < words; ++w) {
       const std::size_t at = w * 64;
-      BlockClasses c;
-      if (at + 64 <= n) {
-        c = Classify(p + at, afterLead);
-      } else {
-        // The last block, padded with NUL, which is no trail byte: a lead
-        // byte at the end of the line stands alone.
-        unsigned char tail[64] = {};
+      const unsigned char* block = p + at;
+      if (at + 64 > n) {
+        // The last block, padded with NUL, which is no trail byte (a lead
+        // byte at the end of the line stands alone) and ends no trigraph.
+        std::memset(tail, 0, sizeof tail);
         std::memcpy(tail, p + at, n - at);
-        c = Classify(tail, afterLead);
+        block = tail;
       }
+      const BlockClasses c = Classify(block, afterLead);
       const std::uint64_t first = afterLead ? 1 : 0;
       // A lead-range byte that completes the character before it starts no run.
       const std::uint64_t lead = c.lead & ~(first & c.trailOk);
@@ -150,6 +193,18 @@ struct LineMasks {
       }
       afterLead = (lead >> 63) & ~(after >> 63) & 1;
       std::uint64_t esc = c.escaped | (c.backslash & ~completes) | lone;
+      if (c.question || pendingTrigraph) {
+        const std::uint64_t ends = TrigraphEnds(block);
+        if (pendingTrigraph && (ends & 1)) {
+          escape[w - 1] |= std::uint64_t{1} << 63;
+          ++escapes;
+        }
+        // A ? that follows a ?, escaped when a trigraph's end follows it.
+        const std::uint64_t second = c.question & ((c.question << 1) | (afterQuestion ? 1 : 0));
+        esc |= second & (ends >> 1);
+        pendingTrigraph = (second >> 63) & 1;
+      }
+      afterQuestion = (c.question >> 63) & 1;
       std::uint64_t t = completes;
       if (at + 64 > n) {  // nothing past the line's end
         const std::uint64_t keep = (std::uint64_t{1} << (n - at)) - 1;
@@ -189,7 +244,7 @@ constexpr std::size_t kMaxLiteralLine = 2 + 4 * kLiteralBytes + 2 + 3;
 
 char* PutEscape(char* out, unsigned char c) {
   *out++ = '\\';
-  if (c == '"' || c == '\\') {
+  if (c == '"' || c == '\\' || c == '?') {
     *out++ = static_cast<char>(c);
   } else if (c == '\n') {
     *out++ = 'n';

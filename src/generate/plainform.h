@@ -1,8 +1,9 @@
 // The plain form of a text data file: each line as C string literals of 80
 // bytes of the line (81 when a double-byte character begins at the 80th),
 // then the line-end literal "\xd". Escapes: \" and \\ as ever; a lead byte
-// that no trail byte follows becomes \ooo, a line feed \n and NUL \000, so
-// that every text compiles. Each escape counts 2 and takes 1 byte of the line.
+// that no trail byte follows becomes \ooo, a line feed \n and NUL \000, and the
+// second ? of a would-be trigraph (?? and one of = ( / ) ' < ! > -) \?, so that
+// every text compiles as it is. Each escape counts 2 and takes 1 byte of the line.
 #pragma once
 
 #include <cstdint>

@@ -105,13 +105,29 @@ void ReadPlainBody(FileLines& in, Body& body) {
   bool inLine = false;        // literals of a line are read, its line end is not
   bool lastFull = true;       // the line's previous literal holds 80 bytes or more
   bool loneLead = false;      // the line's last byte so far is an escaped lead byte
+  // The line's last two bytes so far are ?, and whether the last is a \?.
+  bool lastQuestion = false, questionBefore = false, escapedQuestion = false;
   std::uint64_t lineCount = 0;  // the count before the line
   std::size_t lineStart = 0;    // where the line begins in the stream
 
-  auto append = [&](unsigned char b) {
+  // The writer escapes the second ? of ?? exactly when a trigraph's end
+  // follows it, whichever literals the three bytes are in.
+  auto track = [&](unsigned char b, bool escaped) {
+    const bool ends = b == '=' || b == '(' || b == '/' || b == ')' || b == '\'' || b == '<' || b == '!' ||
+                      b == '>' || b == '-';
+    if (escapedQuestion && !ends) Damaged(in.number(), "an escaped ? that ends no trigraph's ??");
+    if (!escapedQuestion && lastQuestion && questionBefore && ends)
+      Damaged(in.number(), "a trigraph written as it is");
+    if (escaped && !lastQuestion) Damaged(in.number(), "an escaped ? after a byte that is no ?");
+    questionBefore = lastQuestion;
+    lastQuestion = b == '?';
+    escapedQuestion = escaped;
+  };
+  auto append = [&](unsigned char b, bool escaped = false) {
     // The writer escapes a lead byte only when no trail byte follows it.
     if (loneLead && IsTrailByte(b)) Damaged(in.number(), "an escaped lead byte before a trail byte");
     loneLead = false;
+    track(b, escaped);
     body.stream += static_cast<char>(b);
   };
   auto checkFit = [&] {
@@ -127,11 +143,13 @@ void ReadPlainBody(FileLines& in, Body& body) {
     }
     if (l == kLineEndLiteralLine) {
       checkFit();
+      if (escapedQuestion) Damaged(in.number(), "an escaped ? that ends no trigraph's ??");
       body.stream += kCr;
       body.count += 1;
       inLine = false;
       lastFull = true;
       loneLead = false;
+      lastQuestion = questionBefore = escapedQuestion = false;
       lineCount = body.count;
       lineStart = body.stream.size();
       continue;
@@ -150,6 +168,9 @@ void ReadPlainBody(FileLines& in, Body& body) {
         const char e = s[i + 1];
         if (e == '"' || e == '\\') {
           append(static_cast<unsigned char>(e));
+          i += 2;
+        } else if (e == '?') {
+          append('?', true);
           i += 2;
         } else if (e == 'n') {
           append(kLf);
@@ -173,6 +194,7 @@ void ReadPlainBody(FileLines& in, Body& body) {
         if (i + 1 >= s.size() || !IsTrailByte(static_cast<unsigned char>(s[i + 1])))
           Damaged(in.number(), "a lead byte without its trail byte");
         append(c);
+        track(static_cast<unsigned char>(s[i + 1]), false);
         body.stream += s[i + 1];
         body.count += 2;
         taken += 2;

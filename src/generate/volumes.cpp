@@ -19,7 +19,8 @@ bool VolumeLines::HasLine() { return waiting_ || !in_.Eof(); }
 
 void VolumeLines::BeginVolume() {
   if (!Take() || !info_.truncated) return;
-  std::string message = Format(msg::kLineTooLong, static_cast<unsigned long long>(read_),
+  std::string message = Format(info_.measuredAll ? msg::kLineTooLong : msg::kLineTooLongAtLeast,
+                               static_cast<unsigned long long>(read_),
                                static_cast<unsigned long long>(info_.length),
                                static_cast<unsigned>(kMaxLineLength));
   if (info_.hasLf) message += msg::kLfLineEnds;

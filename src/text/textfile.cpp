@@ -34,14 +34,17 @@ bool TextReader::Fill() {
 
 bool TextReader::Eof() { return pos_ == end_ && !Fill(); }
 
-TextReader::LineInfo TextReader::ReadLine(std::string_view& line, std::size_t limit) {
+TextReader::LineInfo TextReader::ReadLine(std::string_view& line, std::size_t limit,
+                                          std::uint64_t measureLimit) {
   LineInfo info;
   spill_.clear();
   bool spilled = false;
+  if (measureLimit < limit) measureLimit = limit;
   for (;;) {
     if (pos_ == end_ && !Fill()) break;  // the last line, without a carriage return
     const char* start = buf_.get() + pos_;
     std::size_t avail = end_ - pos_;
+    if (avail > measureLimit - info.length) avail = static_cast<std::size_t>(measureLimit - info.length);
     const void* cr = std::memchr(start, kCr, avail);
     std::size_t n = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - start) : avail;
     info.length += n;
@@ -57,7 +60,16 @@ TextReader::LineInfo TextReader::ReadLine(std::string_view& line, std::size_t li
       spilled = true;
     }
     pos_ += n;
-    if (!cr) continue;
+    if (!cr) {
+      if (info.length < measureLimit) continue;
+      // Measured as far as we go: the line ends here only when a carriage
+      // return or the end of the text comes next.
+      if (pos_ == end_ && !Fill()) break;
+      if (buf_[pos_] != kCr) {
+        info.measuredAll = false;
+        break;
+      }
+    }
     ++pos_;  // the carriage return
     if (!spilled) line = std::string_view(start, n);
     // One line feed directly after it belongs to the line end; it may lie in

@@ -23,15 +23,26 @@ class TextReader {
 
   // What ReadLine learnt of the line beyond the bytes it holds.
   struct LineInfo {
-    std::uint64_t length = 0;  // the whole line's length in bytes
+    std::uint64_t length = 0;  // the line's length in bytes (see measuredAll)
     bool truncated = false;    // only the first `limit` bytes are held
     bool hasLf = false;        // the line holds a line feed (set for truncated lines)
+    // False when the line goes on past the measured bytes: `length` is then
+    // only a lower bound, and the reader stands inside the line, so that the
+    // next ReadLine goes on with the rest of it.
+    bool measuredAll = true;
   };
 
+  // Of a line longer than the limit, no more than this many bytes are measured:
+  // an input without any carriage return (a device that never ends) ends too.
+  static constexpr std::uint64_t kMeasureLimit = std::uint64_t{64} << 20;
+
   // Reads the next line into `line`, a view valid until the next call. At most
-  // `limit` bytes of it are held; the rest is skipped but measured, so a line
-  // longer than any limit of ours never sits whole in memory.
-  LineInfo ReadLine(std::string_view& line, std::size_t limit = SIZE_MAX);
+  // `limit` bytes of it are held; the rest is skipped but measured, up to
+  // `measureLimit` bytes of the line in all (never fewer than `limit`), so a
+  // line longer than any limit of ours never sits whole in memory. With equal
+  // limits, a long line is read in pieces of that size.
+  LineInfo ReadLine(std::string_view& line, std::size_t limit = SIZE_MAX,
+                    std::uint64_t measureLimit = kMeasureLimit);
 
   // Starts again from the first byte.
   void Rewind();

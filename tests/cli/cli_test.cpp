@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "cli/cli_support.h"
+#include "generate/buildfiles.h"
 #include "generate/messages.h"
 #include "generate/textdat.h"
 #include "text/errors.h"
@@ -94,9 +95,10 @@ TEST(CliPassword, BadPasswordWritesNothing) {
 TEST(CliGenerate, NoBuildWritesTheFilesOfTheCreateCommand) {
   ToolFolder f;
   const std::string input = f.Input({"one", "two"});
-  std::filesystem::create_directory(f.ViewerFile("SAVE"));  // found from the viewer folder
+  const std::string save = f.File("save");
+  std::filesystem::create_directory(save);
   CliRun r = RunTool({"generate", input, "--title", "Sample", "--name", "ABCDEFGH", "--viewer-dir",
-                      f.viewer(), "--lsic-bin", "LSIC", "--save-dir", "SAVE", "--no-build"});
+                      f.viewer(), "--lsic-bin", "L:\\LSIC", "--save-dir", save, "--no-build"});
   EXPECT_EQ(r.code, kExitOk) << r.err;
   EXPECT_NE(r.err.find("1 volume written"), std::string::npos) << r.err;
   EXPECT_EQ(r.out, "");
@@ -105,8 +107,8 @@ TEST(CliGenerate, NoBuildWritesTheFilesOfTheCreateCommand) {
   // The folders reach the settings they stand for.
   std::vector<std::string> bat = CrLfLines(ReadFileBytes(f.ViewerFile("AdiGen.bat")));
   ASSERT_EQ(bat.size(), 8u);
-  EXPECT_EQ(bat[0], "path LSIC");
-  EXPECT_EQ(bat[6], "copy ABCDEFGH.adi SAVE");
+  EXPECT_EQ(bat[0], "path L:\\LSIC");
+  EXPECT_EQ(bat[6], "copy ABCDEFGH.adi " + BatchFolderValue(save));
 
   CliRun d = RunTool({"decode", f.ViewerFile("TextDat.c1")});
   EXPECT_EQ(d.code, kExitOk) << d.err;
@@ -118,17 +120,17 @@ TEST(CliGenerate, NoBuildWritesTheFilesOfTheCreateCommand) {
 TEST(CliGenerate, FoldersLeftOutComeFromTheDefaults) {
   ToolFolder f, other;
   const std::string input = f.Input({"text"});
+  const std::string save = f.File("save"), out = f.File("out");
+  for (const std::string& d : {save, out}) std::filesystem::create_directory(d);
   FakeConsole console;
-  console.defaults = {"LSIC", f.viewer(), "SAVE"};
-  for (const ToolFolder* t : {&f, &other})  // save folders are found from the viewer folder
-    for (const char* save : {"SAVE", "OUT"}) std::filesystem::create_directory(t->ViewerFile(save));
+  console.defaults = {"L:\\LSIC", f.viewer(), save};
   struct Case {
     std::vector<std::string> options;
-    std::string viewer, pathLine, copyLine;  // where the files go; AdiGen.bat's lines 1 and 7
+    std::string viewer, pathLine, saveFolder;  // where the files go; AdiGen.bat's line 1; line 7's folder
   } cases[] = {
-      {{}, f.viewer(), "path LSIC", "copy N.adi SAVE"},
-      {{"--lsic-bin", "BIN", "--save-dir", "OUT"}, f.viewer(), "path BIN", "copy N.adi OUT"},
-      {{"--lsic-bin=", "--viewer-dir", other.viewer()}, other.viewer(), "path ", "copy N.adi SAVE"},
+      {{}, f.viewer(), "path L:\\LSIC", save},
+      {{"--lsic-bin", "B:\\BIN", "--save-dir", out}, f.viewer(), "path B:\\BIN", out},
+      {{"--lsic-bin=", "--viewer-dir", other.viewer()}, other.viewer(), "path ", save},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(JoinPath(c.viewer, "AdiGen.bat"));
@@ -139,7 +141,7 @@ TEST(CliGenerate, FoldersLeftOutComeFromTheDefaults) {
     std::vector<std::string> bat = CrLfLines(ReadFileBytes(JoinPath(c.viewer, "AdiGen.bat")));
     ASSERT_EQ(bat.size(), 8u) << c.pathLine;
     EXPECT_EQ(bat[0], c.pathLine);
-    EXPECT_EQ(bat[6], c.copyLine);
+    EXPECT_EQ(bat[6], "copy N.adi " + BatchFolderValue(c.saveFolder));
   }
   EXPECT_FALSE(FileExists(other.ViewerFile("make2")));  // the one run there wrote one volume
 }

@@ -56,6 +56,15 @@ TEST(Decode, PlainFixture) {
   EXPECT_FALSE(v.enciphered);
   EXPECT_EQ(v.textSize, 6u);
   EXPECT_EQ(v.lines, (std::vector<std::string>{"a\"b", ""}));
+  // A trigraph's second ? escaped, in one literal and across two.
+  EXPECT_EQ(DecodeTextDatBytes(Replaced(kPlain, "a\\\"b", "?\\?="), "").lines,
+            (std::vector<std::string>{"?\?=", ""}));
+  const std::string x79(79, 'x');
+  EXPECT_EQ(DecodeTextDatBytes("char far Password = 0;\r\nchar far TextDat[] = {\r\n\t\"" + x79 +
+                                   "?\"\r\n\t\"\\?=\"\r\n\t\"\\xd\"\r\n};\r\nint TextSize = 84;\r\nint CipherChk = 0;\r\n",
+                               "")
+                .lines,
+            (std::vector<std::string>{x79 + "?\?="}));
 }
 
 TEST(Decode, PlainDeviationsAreRefused) {
@@ -75,6 +84,10 @@ TEST(Decode, PlainDeviationsAreRefused) {
                     {"a\\\"b", "a\nb", "a line feed, NUL or Ctrl-Z byte written as it is"},
                     {"a\\\"b", "a\x1A", "a line feed, NUL or Ctrl-Z byte written as it is"},
                     {"a\\\"b", "a\\", "a backslash escapes the closing double quote"},
+                    {"a\\\"b", "a\\?b", "an escaped ? after a byte that is no ?"},
+                    {"a\\\"b", "?\\?b", "an escaped ? that ends no trigraph's ?"},
+                    {"a\\\"b", "a?\\?", "an escaped ? that ends no trigraph's ?"},
+                    {"a\\\"b", "?\?=", "a trigraph written as it is"},
                     {"a\\\"b", std::string(81, 'a'), "a literal holds more than 80 bytes"},
                     {lit, "\t\"a\"\r\n\t\"b\"\r\n", "the line's previous literal holds fewer than 80 bytes"},
                     {lit, "\t\"\"\r\n", "expected a text literal"},

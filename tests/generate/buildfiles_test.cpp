@@ -3,8 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include "text/errors.h"
 #include "text/temp_files.h"
@@ -58,11 +65,25 @@ TEST(VolumeNames, TitlesAndAddinNames) {
 }
 
 TEST(VolumeNames, AddinFileNameCharacters) {
-  const char* refused[] = {"A B", "A\"B", "A*B", "A?B", "A/B", "A\\B", "A:B",  "A<B",
-                           "A>B", "A|B",  "A&B", "A^B", "A%B", "A\tB", "\x01", "A\x7F"};
+  const char* refused[] = {"A B", "A\"B", "A*B", "A?B", "A/B", "A\\B", "A:B", "A<B", "A>B", "A|B", "A&B", "A^B",
+                           "A%B", "A\tB", "\x01", "A\x7F",
+                           // cmd parts arguments at , ; = and make reads # and $
+                           "Pagex.c,", ".,", "A;B", "A=B", "A#B", "A$B"};
   for (const char* name : refused) EXPECT_FALSE(IsValidAddinFileName(name)) << name;
   // Trail bytes that look like \ | ^ belong to their double-byte characters.
-  const char* taken[] = {"ABCDEFGH", "A-B_C.1", SO "ABC", PO TA, "\xB1\xB2"};
+  const char* taken[] = {"ABCDEFGH", "A-B_C.1", SO "ABC", PO TA, "\xB1\xB2", PO "md"};
+  for (const char* name : taken) EXPECT_TRUE(IsValidAddinFileName(name)) << name;
+}
+
+// Names that Windows takes for a device, as they are or once a volume number
+// is added: the add-in would go to the device.
+TEST(VolumeNames, DeviceNamesAreRefused) {
+  const char* refused[] = {"CON",     "con",  "Prn",      "aux",      "NUL",      "nul.x",    "CON.ABCD",
+                           "COM1",    "lpt9", "COM1.txt", "COM",      "lpt",      "NUL.1234", "NUL.",
+                           "Aux.adi"};
+  for (const char* name : refused) EXPECT_FALSE(IsValidAddinFileName(name)) << name;
+  const char* taken[] = {"CONSOLE", "NULL", "AUXX", "COM10", "COM0", "LPT10", "CO", "COMX", "COM.X",
+                         "X.CON",   "COMMAND", "NULLABCD"};
   for (const char* name : taken) EXPECT_TRUE(IsValidAddinFileName(name)) << name;
 }
 
@@ -75,7 +96,10 @@ TEST(BuildFiles, FolderValuesInTheBatchFile) {
       {"D:\\addins", "D:\\addins", true},
       {"D:\\addins\\", "D:\\addins\\", true},
       {"", "", true},
-      {"D:\\" SO PO TA, "D:\\" SO PO TA, true},  // trail bytes are no specials
+      {"D:\\" SO, "D:\\" SO, true},  // a trail byte 5C is special nowhere
+      // Trail bytes 7C and 5E are | and ^ to a cmd that reads another code page.
+      {"D:\\" PO "ver", "\"D:\\" PO "ver\"", true},
+      {"D:\\" TA "x", "\"D:\\" TA "x\"", true},
       {"C:\\Program Files\\lsic", "\"C:\\Program Files\\lsic\"", true},
       {"C:\\Program Files (x86)", "\"C:\\Program Files (x86)\"", true},
       {"D:\\a&b", "\"D:\\a&b\"", true},
@@ -94,7 +118,54 @@ TEST(BuildFiles, FolderValuesInTheBatchFile) {
       EXPECT_EQ(BatchFolderValue(c.folder), c.written) << c.folder;
     }
   }
+  EXPECT_THROW(BatchFolderValue("D:\\a\"b"), Error);
 }
+
+#ifndef _WIN32
+// Where Wine's cmd runs the batch, a folder in POSIX form is written as cmd
+// reads it: on drive Z:, with backslashes, a relative one from the current
+// folder. Folders in Windows form stay as they are.
+TEST(BuildFiles, PosixFoldersForWinesCmd) {
+  std::string cwd;
+  {
+    std::string native = std::filesystem::current_path().string();
+    for (char& c : native)
+      if (c == '/') c = '\\';
+    cwd = "Z:" + native;
+  }
+  struct Case {
+    std::string folder, read;
+  };
+  const Case cases[] = {
+      {"/tmp/out", "Z:\\tmp\\out"},
+      {"/tmp//out/./x/", "Z:\\tmp\\out\\x"},
+      {"/", "Z:\\"},
+      {"/tmp/" PO, "Z:\\tmp\\" PO},
+      {"out", cwd + "\\out"},
+      {"./out/", cwd + "\\out"},
+      {"../x", cwd + "\\..\\x"},
+      {".", cwd},
+      {"D:\\addins", "D:\\addins"},
+      {"d:", "d:"},
+      {"sub\\dir", "sub\\dir"},
+      {SO "x", cwd + "\\" SO "x"},  // its trail byte 5C is no backslash
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    std::string read;
+    ASSERT_TRUE(InterpreterFolder(c.folder, read)) << c.folder;
+    EXPECT_EQ(read, c.read) << c.folder;
+  }
+  EXPECT_EQ(BatchFolderValue("/tmp/a b"), "\"Z:\\tmp\\a b\"");
+
+  TempFolder dir;
+  WriteBatchFile({"/opt/lsic/bin", dir.path(), "/tmp/out"}, "NAME", 1);
+  Lines lines = CrLfLines(ReadFileBytes(dir.File(kBatchFileName)));
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[0], "path Z:\\opt\\lsic\\bin");
+  EXPECT_EQ(lines[6], "copy NAME.adi Z:\\tmp\\out");
+}
+#endif
 
 TEST(BuildFiles, SameFolder) {
   struct Case {
@@ -113,13 +184,19 @@ TEST(BuildFiles, SameFolder) {
   for (const Case& c : cases)
     EXPECT_EQ(SameFolder(c.viewer, c.save), c.same) << c.viewer << " | " << c.save;
 
-  // The same folder on disk: a relative save folder is read from the viewer folder.
+  // The same folder on disk.
   TempFolder dir;
-  EXPECT_TRUE(SameFolder(dir.path(), "."));
   std::filesystem::create_directory(dir.File("sub"));
-  EXPECT_FALSE(SameFolder(dir.path(), "sub"));
   EXPECT_TRUE(SameFolder(dir.File("sub"), JoinPath(dir.path(), "sub")));
-#ifndef _WIN32
+#ifdef _WIN32
+  // A relative save folder is read from the viewer folder, where the batch runs.
+  EXPECT_TRUE(SameFolder(dir.path(), "."));
+  EXPECT_FALSE(SameFolder(dir.path(), "sub"));
+#else
+  // A relative save folder in POSIX form is read from the current folder, as
+  // the batch file names it.
+  EXPECT_TRUE(SameFolder(dir.path(), std::filesystem::relative(dir.path()).string()));
+  EXPECT_FALSE(SameFolder(dir.path(), "."));
   std::filesystem::create_directory_symlink(dir.File("sub"), dir.File("link"));
   EXPECT_TRUE(SameFolder(dir.File("sub"), dir.File("link")));
 #endif
@@ -154,6 +231,13 @@ TEST(BuildFiles, BatchFileLines) {
   ASSERT_EQ(lines.size(), 15u);
   EXPECT_EQ(lines[6], "copy ABCDEFG1.adi \"E:\\100%% add-ins\"");
   EXPECT_EQ(lines[13], "copy ABCDEFG2.adi \"E:\\100%% add-ins\"");
+
+  // A name or a folder with a trail byte | or ^ is quoted whole, wherever it stands.
+  WriteBatchFile({"D:\\" TA "bin", dir.path(), "D:\\" PO "md x"}, PO "md", 1);
+  EXPECT_EQ(ReadFileBytes(dir.File(kBatchFileName)),
+            JoinCrLf({"path \"D:\\" TA "bin\"", "copy make1 makefile", "copy TextDat.c1 TextDat.c",
+                      "del TextDat.obj", "del \"" PO "md.adi\"", "make", "copy \"" PO "md.adi\" \"D:\\" PO "md x\"",
+                      "del \"" PO "md.adi\""}));
 }
 
 TEST(BuildFiles, ResponseFile) {
@@ -211,6 +295,96 @@ TEST(BuildFiles, VolumeMakeFileRules) {
     EXPECT_EQ(ReadFileBytes(dir.File("make3")), JoinCrLf(want));
   }
 }
+
+// Template lines longer than the pieces the template is read in: each rule
+// holds as on a short line, wherever its words fall across the seams.
+TEST(BuildFiles, VolumeMakeFileLongLines) {
+  constexpr std::size_t kPiece = std::size_t{1} << 16;
+  const std::string maker = "tools\\mkuadin", marker = MARKER;
+  enum Outcome { kCopied, kRedirected, kStops, kTarget, kObjs };
+  struct Case {
+    std::string name, line;
+    Outcome outcome;
+  };
+  // A line of 3 pieces and a bit (or `size` bytes) with the words put in.
+  auto with = [&](std::initializer_list<std::pair<std::size_t, std::string>> words, std::size_t size = 0) {
+    std::string line(size > 0 ? size : 3 * kPiece + 100, 'x');
+    for (const auto& [at, word] : words) line.replace(at, word.size(), word);
+    return line;
+  };
+  std::vector<Case> cases = {
+      {"neither word", with({}), kCopied},
+      {"TARGET line", with({{0, "TARGET"}, {kPiece - 3, maker}, {2 * kPiece, marker}}), kTarget},
+      {"OBJS line", with({{0, "OBJS"}, {2 * kPiece, marker}}), kObjs},
+      {"ends at a seam", with({}, 2 * kPiece), kCopied},
+  };
+  for (std::size_t at : {kPiece - 13, kPiece - 12, kPiece - 7, kPiece - 1, kPiece, 3 * kPiece - 5}) {
+    const std::string where = " at " + std::to_string(at);
+    cases.push_back({"maker" + where, with({{at, maker}}), kRedirected});
+    cases.push_back({"marker" + where, with({{at, marker}}), kStops});
+    cases.push_back({"marker first, maker" + where, with({{10, marker}, {at, maker}}), kRedirected});
+    cases.push_back({"maker first, marker" + where, with({{10, maker}, {at, marker}}), kRedirected});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder dir;
+    WriteFileBytes(dir.File("makefile.org"), "A = 1\r\n" + c.line + "\r\nB = 2\r\n");
+    WriteVolumeMakeFile(dir.path(), 3, "NAME3");
+    Lines want = {"A = 1"};
+    switch (c.outcome) {
+      case kCopied: want.push_back(c.line); break;
+      case kRedirected: want.push_back(c.line + " < response.3"); break;
+      case kTarget: want.push_back("TARGET\t= NAME3"); break;
+      case kObjs: want.push_back("OBJS\t= Pagex.obj TextDat.obj"); break;
+      case kStops: break;
+    }
+    if (c.outcome != kStops) want.push_back("B = 2");
+    want.insert(want.end(), kFourLines.begin(), kFourLines.end());
+    EXPECT_TRUE(ReadFileBytes(dir.File("make3")) == JoinCrLf(want));
+  }
+}
+
+#ifndef _WIN32
+// A template line of 64 MiB is read in bounded memory: the make file is formed
+// in a process whose address space may grow by no more than 32 MiB.
+TEST(BuildFiles, LongTemplateLineInBoundedMemory) {
+  constexpr std::size_t kLine = std::size_t{64} << 20;
+  TempFolder dir;
+  {
+    std::ofstream out(dir.File("makefile.org"), std::ios::binary);
+    out << "TARGET = X\r\n";
+    const std::string block(1 << 20, 'x');
+    for (std::size_t i = 0; i < kLine / block.size(); ++i) out << block;
+    out << "\ttools\\mkuadin\r\nend\r\n";
+    ASSERT_TRUE(out.good());
+  }
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    unsigned long kib = 0;
+    while (status >> key && key != "VmSize:") {
+    }
+    status >> kib;
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = (kib << 10) + (std::size_t{32} << 20);
+    if (kib == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(2);
+    try {
+      WriteVolumeMakeFile(dir.path(), 1, "N");
+    } catch (...) {
+      ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "1: the make file could not be formed within the limit";
+  const std::string want = "TARGET\t= N\r\n" + std::string(kLine, 'x') + "\ttools\\mkuadin < response.1\r\nend\r\n" +
+                           JoinCrLf(kFourLines);
+  EXPECT_TRUE(ReadFileBytes(dir.File("make1")) == want);
+}
+#endif
 
 TEST(BuildFiles, MissingTemplate) {
   TempFolder dir;

@@ -1,13 +1,31 @@
 // Starting the build batch file for real: on Windows (and under Wine) through
-// CreateProcess and the system's cmd, from a folder whose name holds a blank.
+// CreateProcess and the system's cmd, natively through Wine's cmd. The batch
+// files the build files write run there with a stand-in for LSI-C's make, so
+// that add-ins arrive in the save folder: names and folders with trail bytes
+// | and ^, folders in POSIX form, and a cmd that reads another code page.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
+#include "generate/buildfiles.h"
 #include "generate/buildstart.h"
+#include "text/encoding.h"
+#include "text/errors.h"
 #include "text/temp_files.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace pagex {
 namespace {
@@ -17,7 +35,114 @@ using testing::ReadFileBytes;
 using testing::TempFolder;
 using testing::WriteFileBytes;
 
+#define PO "\x83\x7C"  // "ポ": trail byte '|'
+#define TA "\x83\x5E"  // "タ": trail byte '^'
+
+// A CP932 path as this platform's file functions take it.
+std::filesystem::path Native(const std::string& cp932) {
 #ifdef _WIN32
+  return std::filesystem::path(Cp932ToWide(cp932));
+#else
+  std::string utf8;
+  EXPECT_TRUE(Cp932ToUtf8(cp932, utf8)) << cp932;
+  return std::filesystem::path(utf8);
+#endif
+}
+
+std::string ReadNative(const std::string& cp932) {
+  std::ifstream in(Native(cp932), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Waits up to a minute for `done` to hold; false when it never did.
+template <class F>
+bool WaitFor(F done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+// The folders in the viewer folder: none but those a test makes, since an
+// argument that cmd splits at a trail byte | runs md.
+std::vector<std::string> Subfolders(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(Native(folder)))
+    if (e.is_directory()) names.push_back(e.path().filename().string());
+  return names;
+}
+
+// A stand-in for LSI-C's make, as C for Windows: makes the add-in that the
+// make file's TARGET line names, a copy of the volume's text data file.
+constexpr char kStandInMake[] = R"(
+#include <stdio.h>
+#include <string.h>
+#include <windows.h>
+int main(void) {
+  char line[1024], name[1024] = "";
+  wchar_t wide[1100];
+  FILE *f = fopen("makefile", "rb");
+  if (!f) return 2;
+  while (fgets(line, sizeof line, f))
+    if (strncmp(line, "TARGET\t= ", 9) == 0) {
+      strcpy(name, line + 9);
+      name[strcspn(name, "\r\n")] = 0;
+    }
+  fclose(f);
+  if (!*name || !MultiByteToWideChar(932, 0, name, -1, wide, 1090)) return 3;
+  wcscat(wide, L".adi");
+  return CopyFileW(L"TextDat.c", wide, FALSE) ? 0 : 4;
+}
+)";
+
+// A viewer folder with the build files of two volumes of the add-in file name
+// `name`: each text data file says which volume it is.
+void WriteTwoVolumes(const Folders& folders, const std::string& name) {
+  WriteFileBytes(JoinPath(folders.pagexSrc, "makefile.org"),
+                 "TARGET = X\r\nOBJS = Y\r\n\ttools\\mkuadin $(TARGET)\r\n");
+  for (int n = 1; n <= 2; ++n) {
+    WriteFileBytes(JoinPath(folders.pagexSrc, "TextDat.c" + std::to_string(n)), "volume " + std::to_string(n));
+    WriteVolumeMakeFile(folders.pagexSrc, n, VolumeAddinName(name, n, 2));
+    WriteResponseFile(folders.pagexSrc, n, "T", VolumeAddinName(name, n, 2));
+  }
+}
+
+// Both add-ins are in the save folder, each a copy of its volume's text data
+// file, and gone from the viewer folder.
+void ExpectAddinsSaved(const std::string& viewer, const std::string& save, const std::string& name) {
+  for (int n = 1; n <= 2; ++n) {
+    const std::string adi = VolumeAddinName(name, n, 2) + ".adi";
+    const std::string want = ReadFileBytes(JoinPath(viewer, "TextDat.c" + std::to_string(n)));
+    EXPECT_TRUE(WaitFor([&] {
+      return ReadNative(JoinPath(save, adi)) == want && !std::filesystem::exists(Native(JoinPath(viewer, adi)));
+    })) << adi << " did not arrive in " << save;
+  }
+  EXPECT_EQ(Subfolders(viewer), std::vector<std::string>{});
+}
+
+#ifdef _WIN32
+
+// This test program doubles as make's stand-in: copied into the LSI-C folder
+// as make.exe, it does what kStandInMake does and ends there.
+int StandInMake() {
+  std::ifstream in("makefile", std::ios::binary);
+  std::string line, name;
+  while (std::getline(in, line))
+    if (line.rfind("TARGET\t= ", 0) == 0) name = line.substr(9, line.find('\r') - 9);
+  if (name.empty()) return 3;
+  return ::CopyFileW(L"TextDat.c", (Cp932ToWide(name) + L".adi").c_str(), FALSE) ? 0 : 4;
+}
+
+const bool kRunAsMake = [] {
+  wchar_t path[MAX_PATH];
+  const DWORD n = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+  const std::wstring self(path, n);
+  if (self.size() >= 9 && ::_wcsicmp(self.c_str() + self.size() - 9, L"\\make.exe") == 0)
+    ::ExitProcess(static_cast<UINT>(StandInMake()));
+  return false;
+}();
 
 TEST(BuildStart, RunsTheBatchInItsFolderWithoutWaiting) {
   TempFolder temp;
@@ -30,14 +155,9 @@ TEST(BuildStart, RunsTheBatchInItsFolderWithoutWaiting) {
   ASSERT_TRUE(StartBatch(JoinPath(folder, "AdiGen.bat"), folder, why)) << why;
 
   const std::string done = JoinPath(folder, "done.txt");
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!FileExists(done) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  ASSERT_TRUE(FileExists(done)) << "the batch did not run in " << folder;
   // cmd may still be writing the line: wait for its line end.
-  while (ReadFileBytes(done).find("\r\n") == std::string::npos &&
-         std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(WaitFor([&] { return FileExists(done) && ReadFileBytes(done).find("\r\n") != std::string::npos; }))
+      << "the batch did not run in " << folder;
   EXPECT_EQ(ReadFileBytes(done), "built\r\n");
 }
 
@@ -48,6 +168,26 @@ TEST(BuildStart, AMissingBatchIsReported) {
   EXPECT_FALSE(why.empty());
 }
 
+// The batch file of an add-in file name and folders with trail bytes | and ^
+// builds both volumes under the system's cmd: the quoted path line finds make,
+// the quoted names and save folder take the add-ins where they belong.
+TEST(BuildStart, NamesAndFoldersWithTrailBytesBuild) {
+  TempFolder temp;
+  const std::string name = PO "md";
+  const Folders folders{temp.File(TA "bin " PO), temp.File("viewer"), temp.File(PO "md made")};
+  for (const std::string* f : {&folders.lsicBin, &folders.pagexSrc, &folders.addinSave})
+    ASSERT_TRUE(std::filesystem::create_directory(Native(*f)));
+  wchar_t self[MAX_PATH];
+  const DWORD n = ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+  ASSERT_TRUE(n > 0 && ::CopyFileW(self, (Native(folders.lsicBin) / L"make.exe").c_str(), FALSE));
+  WriteTwoVolumes(folders, name);
+  WriteBatchFile(folders, name, 2);
+
+  std::string why;
+  ASSERT_TRUE(StartBatch(JoinPath(folders.pagexSrc, kBatchFileName), folders.pagexSrc, why)) << why;
+  ExpectAddinsSaved(folders.pagexSrc, folders.addinSave, name);
+}
+
 #else
 
 TEST(BuildStart, ABatchInAMissingFolderIsReported) {
@@ -56,7 +196,118 @@ TEST(BuildStart, ABatchInAMissingFolderIsReported) {
   TempFolder temp;
   std::string why;
   EXPECT_FALSE(StartBatch(temp.File("none/AdiGen.bat"), temp.File("none"), why));
-  EXPECT_FALSE(why.empty());
+  if (why.find("Wine") == std::string::npos) {
+    EXPECT_EQ(why, IoError(ENOENT).what());
+  }
+}
+
+// The process that runs the build cannot be made: the start fails, with the
+// reason as CP932 text. Run in a child process as a user of its own, whose
+// process limit lets the first fork through and stops the second.
+TEST(BuildStart, AFailedForkIsReported) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to run as a user of its own with a process limit";
+  TempFolder temp;
+  const std::string why = temp.File("why.txt");
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    // Nothing else runs as this user; the child is its only process.
+    const uid_t user = 54321;
+    rlimit limit{2, 2};
+    if (::chown(temp.path().c_str(), user, user) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0 ||
+        ::setrlimit(RLIMIT_NPROC, &limit) != 0)
+      ::_exit(3);
+    std::string reason;
+    const bool started = StartBatch(temp.File("AdiGen.bat"), temp.path(), reason);
+    std::ofstream(why, std::ios::binary) << reason;
+    ::_exit(started ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_NE(WEXITSTATUS(status), 3) << "could not become a user with a process limit";
+  const std::string reason = ReadFileBytes(why);
+  if (reason.find("Wine") != std::string::npos) GTEST_SKIP() << reason;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the start was reported as a success";
+  EXPECT_EQ(reason, IoError(EAGAIN).what());
+}
+
+// Wine's loader as StartBatch finds it, and the prefix the tests run in.
+std::string WineForTests() {
+  if (!std::getenv("WINEPREFIX")) return {};
+  for (const char* p : {"/usr/lib/wine/wine64", "/usr/bin/wine64", "/usr/bin/wine"})
+    if (::access(p, X_OK) == 0) return p;
+  return {};
+}
+
+// Runs a program in `folder` with LC_ALL=C.UTF-8 and the arguments; waits for
+// it and returns its exit code, its standard error in `err`.
+int RunProgram(const std::vector<std::string>& args, const std::string& folder, std::string* err = nullptr) {
+  TempFolder out;
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int e = ::open(out.File("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int null = ::open("/dev/null", O_RDWR);
+    if (e < 0 || null < 0 || ::dup2(null, 0) < 0 || ::dup2(null, 1) < 0 || ::dup2(e, 2) < 0) ::_exit(126);
+    if (::chdir(folder.c_str()) != 0 || ::setenv("LC_ALL", "C.UTF-8", 1) != 0) ::_exit(126);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (err) *err = ReadFileBytes(out.File("err"));
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// pagexgen on Linux, as its users run it: relative folders in POSIX form,
+// names with trail bytes | and ^, and a terminal that is not Japanese. The
+// build runs in Wine's cmd under code page 932, finds make on the LSI-C
+// folder's path and copies each add-in into the save folder.
+TEST(BuildStart, PagexgenBuildsWithPosixFolders) {
+  const std::string wine = WineForTests();
+  if (wine.empty()) GTEST_SKIP() << "Wine and WINEPREFIX are needed (tools/test-all.sh sets them)";
+  TempFolder temp;
+  const std::string lsic = TA "bin " PO, save = PO "md made", name = PO "md";
+  for (const std::string& f : {lsic, save, std::string("viewer")})
+    ASSERT_TRUE(std::filesystem::create_directory(Native(temp.File(f))));
+  WriteFileBytes(temp.File("standin.c"), kStandInMake);
+  if (RunProgram({"/usr/bin/x86_64-w64-mingw32-gcc", "-O", "-o", Native(temp.File(lsic + "/make.exe")).string(),
+           "standin.c"},
+          temp.path()) != 0)
+    GTEST_SKIP() << "no mingw-w64 compiler for the stand-in make";
+  WriteFileBytes(temp.File("viewer/makefile.org"), "TARGET = X\r\nOBJS = Y\r\n\ttools\\mkuadin $(TARGET)\r\n");
+  WriteFileBytes(temp.File("in.txt"), std::string(20000, 'a') + "\r\n" + std::string(20000, 'b') + "\r\n");
+
+  std::string utf8Lsic, utf8Save, utf8Name, err;
+  ASSERT_TRUE(Cp932ToUtf8(lsic, utf8Lsic) && Cp932ToUtf8(save, utf8Save) && Cp932ToUtf8(name, utf8Name));
+  const int code = RunProgram({PAGEXGEN_EXE, "generate", "in.txt", "--title", "T", "--name", utf8Name, "--viewer-dir",
+                        "viewer", "--lsic-bin", utf8Lsic, "--save-dir", utf8Save},
+                       temp.path(), &err);
+  ASSERT_EQ(code, 0) << err;
+  EXPECT_NE(err.find("build started"), std::string::npos) << err;
+  ExpectAddinsSaved(temp.File("viewer"), temp.File(save), name);
+}
+
+// A cmd that reads the batch in another code page (a Wine prefix that is not
+// Japanese) sees a trail byte 7C as |: inside quotes it splits nothing, and
+// no command of a name's or a folder's making runs (here: md).
+TEST(BuildStart, QuotedValuesHoldInAnotherCodePage) {
+  const std::string wine = WineForTests();
+  if (wine.empty()) GTEST_SKIP() << "Wine and WINEPREFIX are needed (tools/test-all.sh sets them)";
+  TempFolder temp;
+  const std::string viewer = temp.File("viewer");
+  ASSERT_TRUE(std::filesystem::create_directory(viewer));
+  const std::string name = PO "md.x";
+  const Folders folders{temp.File(PO "md.bin"), viewer, temp.File(PO "md.made")};
+  WriteTwoVolumes(folders, name);
+  WriteBatchFile(folders, name, 2);
+  std::string err;
+  RunProgram({wine, "cmd.exe", "/c", kBatchFileName}, viewer, &err);
+  EXPECT_TRUE(FileExists(JoinPath(viewer, "makefile"))) << "the batch did not run: " << err;
+  EXPECT_EQ(Subfolders(viewer), std::vector<std::string>{});
+  EXPECT_EQ(Subfolders(temp.path()), std::vector<std::string>{"viewer"});
 }
 
 #endif

@@ -1,8 +1,8 @@
 // Text data files read back by someone else than their writer: the host C
-// compiler (Shift-JIS as input and execution charset, `far` defined away)
-// compiles them with a small decoder of ours, which prints what the viewer
-// would see; and, for texts that compiler cannot read as Shift-JIS, the
-// tests' own C-literal reader.
+// compiler (Shift-JIS as input and execution charset, trigraphs replaced as an
+// ANSI C compiler does, `far` defined away) compiles them with a small decoder
+// of ours, which prints what the viewer would see; and, for texts that
+// compiler cannot read as Shift-JIS, the tests' own C-literal reader.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -126,7 +126,7 @@ class CompilerOracle {
     const std::string log = work_.File("cc.log");
     const std::string cc =
         std::string(HOST_CC) +
-        " -finput-charset=CP932 -fexec-charset=CP932 -Dfar= -DSEED=" + std::to_string(kCheckSeed) +
+        " -finput-charset=CP932 -fexec-charset=CP932 -trigraphs -Dfar= -DSEED=" + std::to_string(kCheckSeed) +
         "u -DADDEND=" + std::to_string(kCheckAddend) + "u -o " + exe + " " + sources + " >" + log +
         " 2>&1";
     if (std::system(cc.c_str()) != 0) {
@@ -350,6 +350,52 @@ TEST(CompilerOracle, StrayLineFeedsNulsAndLoneLeadBytes) {
       ExpectCompiled(compiled[i], r.model[v], r.folder + " volume " + std::to_string(v + 1));
 }
 
+// Would-be trigraphs: the compiler replaces ??= by # and ??/ by a backslash
+// before it reads a literal, so each must come back as the text's own bytes,
+// at the end of a line, at the end of a literal, and split across two.
+TEST(CompilerOracle, TrigraphsComeBack) {
+  if (!HaveCompiler()) GTEST_SKIP() << "no host C compiler in this build";
+  const std::string a77(77, 'a'), a78(78, 'a'), a79(79, 'a');
+  // \? in these strings is a question mark.
+  Lines text = {
+      "?\?= ?\?( ?\?/ ?\?) ?\?' ?\?< ?\?! ?\?> ?\?-",
+      "ends with ?\?/",
+      a77 + "?\?/",          // ??/ just before a literal's closing quote
+      a77 + "?\?/" + "tail",  // ... and more literals after it
+      a78 + "?\?=",          // ?? ends a literal, = opens the next
+      a79 + "?\?=",          // ? ends a literal, ?= opens the next
+      a79 + "\x83\x7C?\?/",  // after a double-byte character at the 80th byte
+      "?\?\?= ?\?\?\?/ ?",
+      "\x81?\?( lone lead, \x83\x7C?\?- after a double-byte character",
+      "\"?\?\"?\?\\",
+  };
+  std::mt19937 rng(11);
+  const Lines pieces = {"?", "?\?", "=", "/", "(", "'", "-", "!", "a", "\x83\x7C", "\\", "\"", "\x81"};
+  for (int i = 0; i < 200; ++i) {
+    std::string l;
+    std::size_t len = rng() % 9 == 0 ? 300 + rng() % 2000 : rng() % 170;
+    while (l.size() < len) l += pieces[rng() % pieces.size()];
+    text.push_back(l);
+  }
+  TempFolder dir;
+  std::vector<OracleRun> runs;
+  runs.push_back(WriteRun(dir, "plain", text, [](int) { return ""s; }));
+  runs.push_back(WriteRun(dir, "cipher", text, [](int) { return "TRI9"s; }));
+  ASSERT_GE(runs[0].model.size(), 2u);
+  CompilerOracle oracle(dir);
+  for (const OracleRun& r : runs) AddVolumes(oracle, r);
+  std::vector<Compiled> compiled;
+  ASSERT_TRUE(oracle.Run(compiled));
+  std::size_t i = 0;
+  for (const OracleRun& r : runs)
+    for (std::size_t v = 0; v < r.model.size(); ++v, ++i) {
+      const std::string what = r.folder + " volume " + std::to_string(v + 1);
+      ExpectCompiled(compiled[i], r.model[v], what);
+      ExpectVolume(JoinPath(r.folder, TextDatName(static_cast<int>(v) + 1)), r.model[v],
+                   r.password(static_cast<int>(v) + 1), what);
+    }
+}
+
 // Every byte value but CR and Ctrl-Z, at random: the compiler cannot read
 // some single bytes as Shift-JIS (0x80, 0xA0, 0xFD-0xFF), so the tests' own
 // literal reader decodes these files, as a byte-oriented compiler would.
@@ -401,6 +447,8 @@ TEST(LiteralReader, RefusesWhatACompilerWouldMisread) {
       {"a\0b"s, false, ""},
       {"a\"b", false, ""},
       {"\\q", false, ""},
+      {"a?\?/", false, ""},  // a trigraph (\? here is a question mark)
+      {"?\\?= ?\?", true, "?\?= ?\?"},
   };
   for (const Case& c : cases) {
     std::string out, why;

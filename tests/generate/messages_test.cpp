@@ -21,9 +21,12 @@ TEST(Messages, BytesAreTheReadableTexts) {
       {msg::kNoAddinTitle, "アドイン・タイトルを指定して下さい。"},
       {msg::kNoAddinFileName, "アドイン・ファイル名を指定して下さい。"},
       {msg::kBadAddinFileName,
-       "アドイン・ファイル名には空白、制御文字と \" * ? / \\ : < > | & ^ % は使えません。"},
+       "アドイン・ファイル名には空白、制御文字と \" * ? / \\ : < > | & ^ % , ; = # $ は使えません。"
+       "装置名 CON、PRN、AUX、NUL、COM1～COM9、LPT1～LPT9 になる名前 (番号を付けたときも) も使えません。"},
       {msg::kBadFolder, "フォルダ名には \" と制御文字は使えません: "},
       {msg::kLineTooLong, "%llu 行目が長すぎます (%llu バイト)。1 行は %u バイトまでです。"},
+      {msg::kLineTooLongAtLeast,
+       "%llu 行目が長すぎます (%llu バイト以上)。1 行は %u バイトまでです。"},
       {msg::kLfLineEnds, "このファイルの行末は LF だけのようです。行末は CR LF にして下さい。"},
       {msg::kBadAddinTitle, "アドイン・タイトルには制御文字は使えません。"},
       {msg::kNoViewerFolder, "Pagex Src フォルダを指定して下さい。"},
@@ -36,7 +39,7 @@ TEST(Messages, BytesAreTheReadableTexts) {
   };
   for (const Case& c : cases) {
     std::string want;
-    ASSERT_TRUE(Utf8ToCp932(c.readable, want)) << c.readable;
+    ASSERT_TRUE(Utf8ToCp932(c.readable, want)) << ::testing::PrintToString(std::string(c.readable));
     EXPECT_EQ(c.bytes, want) << c.readable;
   }
 }

@@ -21,8 +21,12 @@ namespace pagex::testing {
 inline bool Lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 inline bool Trail(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
 
+// The last character of a trigraph, after ??.
+inline bool TrigraphEnd(char c) { return c != 0 && std::string_view("=(/)'<!>-").find(c) != std::string_view::npos; }
+
 // Escapes the plain form makes in a line: double quote, backslash, line feed,
-// NUL, and a lead byte that no trail byte follows.
+// NUL, a lead byte that no trail byte follows, and a ? between a ? and the end
+// of a trigraph.
 inline std::uint64_t ModelEscapes(std::string_view line) {
   std::uint64_t escapes = 0;
   for (std::size_t i = 0; i < line.size(); ++i) {
@@ -30,6 +34,8 @@ inline std::uint64_t ModelEscapes(std::string_view line) {
     if (Lead(c) && i + 1 < line.size() && Trail(static_cast<unsigned char>(line[i + 1]))) {
       ++i;
     } else if (c == '"' || c == '\\' || c == '\n' || c == 0 || Lead(c)) {
+      ++escapes;
+    } else if (c == '?' && i > 0 && line[i - 1] == '?' && i + 1 < line.size() && TrigraphEnd(line[i + 1])) {
       ++escapes;
     }
   }
@@ -122,8 +128,12 @@ inline int HexDigit(char c) {
 // a backslash trail byte is no escape. Adds the bytes to `out`; false, with
 // the reason, for what no compiler would take as we mean it: a raw line feed,
 // NUL or carriage return, an unescaped double quote, a lead byte whose next
-// byte is no trail byte, or an unknown escape.
+// byte is no trail byte, an unknown escape, or a trigraph, which an ANSI C
+// compiler replaces before it reads the literal.
 inline bool DecodeLiteral(std::string_view s, std::string& out, std::string& why) {
+  for (std::size_t i = 0; i + 2 < s.size(); ++i)
+    if (s[i] == '?' && s[i + 1] == '?' && TrigraphEnd(s[i + 2]))
+      return why = std::string("trigraph ??") + s[i + 2], false;
   for (std::size_t i = 0; i < s.size();) {
     auto c = static_cast<unsigned char>(s[i]);
     if (Lead(c)) {
@@ -135,7 +145,7 @@ inline bool DecodeLiteral(std::string_view s, std::string& out, std::string& why
     } else if (c == '\\') {
       if (i + 1 >= s.size()) return why = "backslash before the closing quote", false;
       char e = s[i + 1];
-      if (e == '"' || e == '\\') {
+      if (e == '"' || e == '\\' || e == '?') {
         out += e;
         i += 2;
       } else if (e == 'n') {

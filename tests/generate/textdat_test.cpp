@@ -82,6 +82,17 @@ TEST(PlainForm, LiteralsEscapesAndCount) {
        {"\x80\xA0\xB1\xDF\xFD\xFE\xFF"},
        8},
       {"control bytes unchanged", "\t\x01\x1B\x1F\x7F", {"\t\x01\x1B\x1F\x7F"}, 6},
+      // The second ? of a would-be trigraph: a compiler would read ??/ as a
+      // backslash and ??= as # (\? in these strings is a question mark).
+      {"each trigraph", "?\?= ?\?( ?\?/ ?\?) ?\?' ?\?< ?\?! ?\?> ?\?-",
+       {"?\\?= ?\\?( ?\\?/ ?\\?) ?\\?' ?\\?< ?\\?! ?\\?> ?\\?-"}, 45},
+      {"?\?/ before the closing quote", "a?\?/", {"a?\\?/"}, 6},
+      {"a ? before a trigraph", "?\?\?=", {"?\?\\?="}, 6},
+      {"runs of ?", "?\?\?\?-?\?", {"?\?\?\\?-?\?"}, 9},
+      {"no trigraph", "?\? ?=? ?x ?\?\? ?\"", {"?\? ?=? ?x ?\?\? ?\\\""}, 18},
+      {"?\? across literals: the rule is the line's", a78 + "?\?=", {a78 + "?\\?", "="}, 83},
+      {"? ?= across literals", a79 + "?\?=", {a79 + "?", "\\?="}, 84},
+      {"a lone lead byte before ?\?", "\x81?\?=", {"\\201?\\?="}, 7},
   };
   for (const PlainLineCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -141,6 +152,10 @@ TEST(PlainForm, EveryCharacterKindAtEveryOffset) {
       "\x81\x40\xFC\xFC",
       "\\\"\n\0"s,
       "\x80\xA0\xFD\xFF",
+      "?\?=",    // a trigraph: its second ? escaped
+      "?\?\?/",  // ... after a ?
+      "?\?",     // no trigraph before the b's that follow
+      "?\x81?\?-?",
   };
   TempFolder dir;
   for (const std::string& p : patterns) {
@@ -530,6 +545,20 @@ TEST(Writer, LineTooLongStopsTheRun) {
     WriterRun run("x\n" + Repeat(24997, 'y') + "\r\nz");
     EXPECT_EQ(run.Write(), 2);
   }
+#ifndef _WIN32
+  {  // an input without end and without CR is measured only so far
+    WriterRun run("");
+    try {
+      MakeTextDatFiles("/dev/zero", run.Folder(), run.host);
+      ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()),
+                Format(msg::kLineTooLongAtLeast, 1ull,
+                       static_cast<unsigned long long>(TextReader::kMeasureLimit), 24999u));
+    }
+    EXPECT_FALSE(FileExists(run.TextDat(1)));
+  }
+#endif
 }
 
 // No file that the run could write may be the input: checked before writing.

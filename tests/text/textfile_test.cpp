@@ -240,6 +240,83 @@ TEST(TextReader, LimitOnALineLongerThanTheBuffer) {
   }
 }
 
+// Of a line longer than the measure limit, only that many bytes are measured;
+// the next ReadLine goes on inside the line. With equal limits: pieces.
+TEST(TextReader, MeasureLimit) {
+  struct Read {
+    std::string held;
+    std::uint64_t length;
+    bool truncated, measuredAll;
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::size_t limit;
+    std::uint64_t measure;
+    std::vector<Read> reads;
+  };
+  const Case cases[] = {
+      {"measured in part", "abcdefghij\r\nz", 2, 6,
+       {{"ab", 6, true, false}, {"gh", 4, true, true}, {"z", 1, false, true}}},
+      {"the bound, then CR", "abcdef\r\nz", 2, 6, {{"ab", 6, true, true}, {"z", 1, false, true}}},
+      {"the bound, then the end", "abcdef", 2, 6, {{"ab", 6, true, true}}},
+      {"the bound, then Ctrl-Z", "abcdef\x1Agh", 2, 6, {{"ab", 6, true, true}}},
+      {"pieces", "abcdefghij\r\nz", 4, 4,
+       {{"abcd", 4, false, false}, {"efgh", 4, false, false}, {"ij", 2, false, true}, {"z", 1, false, true}}},
+      {"pieces, the line ends with one", "abcdefgh\r\n\r\n", 4, 4,
+       {{"abcd", 4, false, false}, {"efgh", 4, false, true}, {"", 0, false, true}}},
+      {"a measure below the limit is the limit", "abcdef\r\n", 4, 2,
+       {{"abcd", 4, false, false}, {"ef", 2, false, true}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder dir;
+    WriteFileBytes(dir.File("in.txt"), c.bytes);
+    TextReader in(dir.File("in.txt"));
+    for (const Read& want : c.reads) {
+      ASSERT_FALSE(in.Eof());
+      std::string_view line;
+      TextReader::LineInfo info = in.ReadLine(line, c.limit, c.measure);
+      EXPECT_EQ(line, want.held);
+      EXPECT_EQ(info.length, want.length) << want.held;
+      EXPECT_EQ(info.truncated, want.truncated) << want.held;
+      EXPECT_EQ(info.measuredAll, want.measuredAll) << want.held;
+    }
+    EXPECT_TRUE(in.Eof());
+  }
+
+  // Pieces of a line of several read buffers give back the line.
+  std::string big(3 * kReadBuffer + 11, 'm');
+  for (std::size_t i = 0; i < big.size(); i += 97) big[i] = static_cast<char>('a' + i % 26);
+  TempFolder dir;
+  WriteFileBytes(dir.File("in.txt"), big + "\r\nend");
+  TextReader in(dir.File("in.txt"));
+  std::string joined;
+  std::string_view piece;
+  TextReader::LineInfo info;
+  do {
+    info = in.ReadLine(piece, 100000, 100000);
+    EXPECT_LE(piece.size(), 100000u);
+    joined += piece;
+  } while (!info.measuredAll);
+  EXPECT_TRUE(joined == big);
+  in.ReadLine(piece);
+  EXPECT_EQ(piece, "end");
+}
+
+#ifndef _WIN32
+// An input that never ends without a carriage return: the read ends all the same.
+TEST(TextReader, EndlessLineEnds) {
+  TextReader in("/dev/zero");
+  std::string_view line;
+  TextReader::LineInfo info = in.ReadLine(line, 24999);
+  EXPECT_EQ(line, std::string(24999, '\0'));
+  EXPECT_TRUE(info.truncated);
+  EXPECT_FALSE(info.measuredAll);
+  EXPECT_EQ(info.length, TextReader::kMeasureLimit);
+}
+#endif
+
 TEST(TextWriter, LinesEndWithCrLfAndNothingIsAdded) {
   using namespace std::string_literals;
   TempFolder dir;
