@@ -42,7 +42,8 @@ build-win64:
 
 build-win32:
 	cmake -S . -B $(WIN32) $(CMAKE_COMMON) \
-	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-i686.cmake >/dev/null
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-i686.cmake \
+	  -DPAGEX_WINEPREFIX=$(WINEPREFIX_DIR) >/dev/null
 	cmake --build $(WIN32) -j$(JOBS)
 
 build-fuzz:

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # deps.sh: installs with apt-get the Debian packages the build and the tests need, only
 # those not installed yet (apt-get update runs once, and only when something is missing),
-# then makes the Japanese locale ja_JP.UTF-8 when it is missing: Wine's cmd runs the build
+# then makes the Japanese locale ja_JP.UTF-8 when it is missing. wine32 (i386) lets the
+# i686 build's tests run too; the i386 architecture is added for it: Wine's cmd runs the build
 # batch in it, so that it reads the batch in code page 932 as a Japanese Windows does.
 set -euo pipefail
 
@@ -13,6 +14,7 @@ packages=(
   clang libclang-rt-14-dev
   xxd time man-db
   locales
+  wine32:i386
 )
 
 missing=()
@@ -35,6 +37,9 @@ fi
 if [[ ${#missing[@]} -gt 0 ]]; then
   echo "deps.sh: installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
+  if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    "${sudo[@]}" dpkg --add-architecture i386
+  fi
   "${sudo[@]}" apt-get update
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 fi

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # test-all.sh BUILD_ROOT
 # Runs every test of the already built trees under BUILD_ROOT: the bounded fuzz run
-# (fuzz/), the native tests (native/) and the Windows tests under Wine (win64/), each of
-# the last two with one Xvfb display and one wineserver for the whole run, in the Japanese
+# (fuzz/), the native tests (native/) and the Windows tests under Wine (win64/, win32/),
+# each of the last three with one Xvfb display and one wineserver for the whole run, in the Japanese
 # locale (tools/wine-session.sh). Ends with ctest's summary lines and exits non-zero when
 # any part failed.
 set -uo pipefail
@@ -27,6 +27,11 @@ echo "==== Windows tests (x86_64, Wine) ===="
   ctest --test-dir "$root/win64" --output-on-failure --no-tests=error 2>&1 | tee "$logs/win64.log"
 win64_rc=${PIPESTATUS[0]}
 
+echo "==== Windows tests (i686, Wine) ===="
+"$here/wine-session.sh" "$root/wineprefix" \
+  ctest --test-dir "$root/win32" --output-on-failure --no-tests=error 2>&1 | tee "$logs/win32.log"
+win32_rc=${PIPESTATUS[0]}
+
 # ctest's summary: from its "tests passed" line to the end (includes any failure list).
 summary() {
   if grep -q 'tests passed' "$1"; then
@@ -42,5 +47,7 @@ echo "native:"
 summary "$logs/native.log"
 echo "win64 (Wine):"
 summary "$logs/win64.log"
+echo "win32 (Wine):"
+summary "$logs/win32.log"
 
-[[ $fuzz_rc -eq 0 && $native_rc -eq 0 && $win64_rc -eq 0 ]]
+[[ $fuzz_rc -eq 0 && $native_rc -eq 0 && $win64_rc -eq 0 && $win32_rc -eq 0 ]]

@@ -12,7 +12,9 @@ wineserver=/usr/lib/wine/wineserver
 mkdir -p "$(dirname "$prefix")"
 exec 9>"$prefix.lock"
 flock 9
-[[ -f $prefix/.pagex-ready ]] && exit 0
+# A prefix made before wine32 was installed cannot run 32-bit programs: made anew.
+wow64_ready() { [[ ! -e /usr/lib/i386-linux-gnu/wine ]] || [[ -e $prefix/drive_c/windows/syswow64/kernel32.dll ]]; }
+[[ -f $prefix/.pagex-ready ]] && wow64_ready && exit 0
 
 export WINEPREFIX=$prefix
 export WINEDEBUG=${WINEDEBUG:--all}
