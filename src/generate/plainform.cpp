@@ -16,17 +16,18 @@
 // escape is merely harmless. No ? and no trigraph's last character is ever a
 // trail byte, so the rule needs no knowledge of double-byte characters.
 
+#include "generate/plainform.h"
+
 #include <bit>
 #include <cstring>
 #include <vector>
 
-#include "generate/plainform.h"
 #include "text/cp932.h"
 
 // The byte classes come from SSE2 where the processor has it, from a table
-// elsewhere (and in the fuzzing build, so that both ways are exercised).
-#if defined(__SSE2__) && !defined(PAGEX_SCALAR_CLASSIFY)
-#define PAGEX_SSE2_CLASSIFY 1
+// elsewhere (or everywhere with PAGEX_SCALAR_CLASSIFY).
+#if defined(__SSE2__)
+#define PAGEX_HAVE_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -52,101 +53,110 @@ constexpr bool IsTrigraphEnd(unsigned char c) {
          c == '-';
 }
 
-#if defined(PAGEX_SSE2_CLASSIFY)
+#if defined(PAGEX_HAVE_SSE2)
 
 inline std::uint64_t Bits(__m128i m, int k) {
   return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m))) << (16 * k);
 }
 
-BlockClasses Classify(const unsigned char* p, bool afterLead) {
-  const __m128i flip = _mm_set1_epi8(0x20);
-  const __m128i leadLo = _mm_set1_epi8(static_cast<char>(0xA1));
-  const __m128i leadSpan = _mm_set1_epi8(0xDC - 0xA1);
-  const __m128i trailLo = _mm_set1_epi8(0x40);
-  const __m128i trailSpan = _mm_set1_epi8(static_cast<char>(0xFC - 0x40));
-  const __m128i del = _mm_set1_epi8(0x7F);
-  BlockClasses c;
-  bool leadBefore = afterLead;  // a lead byte may stand right before these 16 bytes
-  for (int k = 0; k < 4; ++k) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-    // Lead and trail bytes matter only where a byte above 0x7F is, or where
-    // the first byte may complete a character begun before it.
-    const bool high = _mm_movemask_epi8(v) != 0;
-    if (high || leadBefore) {
-      // With bit 5 flipped, both lead ranges make one: 0xA1-0xDC.
-      __m128i d = _mm_sub_epi8(_mm_xor_si128(v, flip), leadLo);
-      c.lead |= Bits(_mm_cmpeq_epi8(_mm_min_epu8(d, leadSpan), d), k);
-      // Trail bytes: 0x40-0xFC but 0x7F.
-      __m128i t = _mm_sub_epi8(v, trailLo);
-      __m128i ok = _mm_andnot_si128(_mm_cmpeq_epi8(v, del), _mm_cmpeq_epi8(_mm_min_epu8(t, trailSpan), t));
-      c.trailOk |= Bits(ok, k);
+struct Sse2Classifier {
+  static BlockClasses Classify(const unsigned char* p, bool afterLead) {
+    const __m128i flip = _mm_set1_epi8(0x20);
+    const __m128i leadLo = _mm_set1_epi8(static_cast<char>(0xA1));
+    const __m128i leadSpan = _mm_set1_epi8(0xDC - 0xA1);
+    const __m128i trailLo = _mm_set1_epi8(0x40);
+    const __m128i trailSpan = _mm_set1_epi8(static_cast<char>(0xFC - 0x40));
+    const __m128i del = _mm_set1_epi8(0x7F);
+    BlockClasses c;
+    bool leadBefore = afterLead;  // a lead byte may stand right before these 16 bytes
+    for (int k = 0; k < 4; ++k) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+      // Lead and trail bytes matter only where a byte above 0x7F is, or where
+      // the first byte may complete a character begun before it.
+      const bool high = _mm_movemask_epi8(v) != 0;
+      if (high || leadBefore) {
+        // With bit 5 flipped, both lead ranges make one: 0xA1-0xDC.
+        __m128i d = _mm_sub_epi8(_mm_xor_si128(v, flip), leadLo);
+        c.lead |= Bits(_mm_cmpeq_epi8(_mm_min_epu8(d, leadSpan), d), k);
+        // Trail bytes: 0x40-0xFC but 0x7F.
+        __m128i t = _mm_sub_epi8(v, trailLo);
+        __m128i ok = _mm_andnot_si128(_mm_cmpeq_epi8(v, del), _mm_cmpeq_epi8(_mm_min_epu8(t, trailSpan), t));
+        c.trailOk |= Bits(ok, k);
+      }
+      leadBefore = high;
+      __m128i bs = _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'));
+      __m128i q = _mm_or_si128(
+          _mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
+          _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_setzero_si128())));
+      __m128i qm = _mm_cmpeq_epi8(v, _mm_set1_epi8('?'));
+      // Escapes are rare: one test for all five kinds first.
+      if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(q, bs), qm)) != 0) {
+        c.escaped |= Bits(q, k);
+        c.backslash |= Bits(bs, k);
+        c.question |= Bits(qm, k);
+      }
     }
-    leadBefore = high;
-    __m128i bs = _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'));
-    __m128i q = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
-                             _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
-                                          _mm_cmpeq_epi8(v, _mm_setzero_si128())));
-    __m128i qm = _mm_cmpeq_epi8(v, _mm_set1_epi8('?'));
-    // Escapes are rare: one test for all five kinds first.
-    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(q, bs), qm)) != 0) {
-      c.escaped |= Bits(q, k);
-      c.backslash |= Bits(bs, k);
-      c.question |= Bits(qm, k);
+    return c;
+  }
+
+  // The bytes that end a trigraph after ??, a bit per byte of the block; asked
+  // only of blocks that hold a ? or follow one.
+  static std::uint64_t TrigraphEnds(const unsigned char* p) {
+    std::uint64_t ends = 0;
+    for (int k = 0; k < 4; ++k) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+      __m128i e = _mm_setzero_si128();
+      for (char c : {'=', '(', '/', ')', '\'', '<', '!', '>', '-'})
+        e = _mm_or_si128(e, _mm_cmpeq_epi8(v, _mm_set1_epi8(c)));
+      ends |= Bits(e, k);
     }
+    return ends;
   }
-  return c;
-}
+};
 
-// The bytes that end a trigraph after ??, a bit per byte of the block; asked
-// only of blocks that hold a ? or follow one.
-std::uint64_t TrigraphEnds(const unsigned char* p) {
-  std::uint64_t ends = 0;
-  for (int k = 0; k < 4; ++k) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-    __m128i e = _mm_setzero_si128();
-    for (char c : {'=', '(', '/', ')', '\'', '<', '!', '>', '-'})
-      e = _mm_or_si128(e, _mm_cmpeq_epi8(v, _mm_set1_epi8(c)));
-    ends |= Bits(e, k);
-  }
-  return ends;
-}
+#endif
 
-#else
-
+// The same classes from a table, a byte at a time: where SSE2 is missing, and
+// beside it in the tests and the fuzzer, which hold the two to one answer.
 constexpr std::array<unsigned char, 256> MakeClassBits() {
   std::array<unsigned char, 256> t{};
   for (int c = 0; c < 256; ++c) {
     auto b = static_cast<unsigned char>(c);
     t[c] = static_cast<unsigned char>((IsLeadByte(b) ? 1 : 0) | (IsTrailByte(b) ? 2 : 0) |
-                                      (c == '"' || c == '\n' || c == 0 ? 4 : 0) |
-                                      (c == '\\' ? 8 : 0) | (c == '?' ? 16 : 0) |
-                                      (IsTrigraphEnd(b) ? 32 : 0));
+                                      (c == '"' || c == '\n' || c == 0 ? 4 : 0) | (c == '\\' ? 8 : 0) |
+                                      (c == '?' ? 16 : 0) | (IsTrigraphEnd(b) ? 32 : 0));
   }
   return t;
 }
 constexpr std::array<unsigned char, 256> kClassBits = MakeClassBits();
 
-BlockClasses Classify(const unsigned char* p, bool) {
-  BlockClasses c;
-  for (int k = 0; k < 64; ++k) {
-    std::uint64_t bit = std::uint64_t{1} << k;
-    unsigned t = kClassBits[p[k]];
-    if (t & 1) c.lead |= bit;
-    if (t & 2) c.trailOk |= bit;
-    if (t & 4) c.escaped |= bit;
-    if (t & 8) c.backslash |= bit;
-    if (t & 16) c.question |= bit;
+struct TableClassifier {
+  static BlockClasses Classify(const unsigned char* p, bool) {
+    BlockClasses c;
+    for (int k = 0; k < 64; ++k) {
+      std::uint64_t bit = std::uint64_t{1} << k;
+      unsigned t = kClassBits[p[k]];
+      if (t & 1) c.lead |= bit;
+      if (t & 2) c.trailOk |= bit;
+      if (t & 4) c.escaped |= bit;
+      if (t & 8) c.backslash |= bit;
+      if (t & 16) c.question |= bit;
+    }
+    return c;
   }
-  return c;
-}
 
-std::uint64_t TrigraphEnds(const unsigned char* p) {
-  std::uint64_t ends = 0;
-  for (int k = 0; k < 64; ++k)
-    if (kClassBits[p[k]] & 32) ends |= std::uint64_t{1} << k;
-  return ends;
-}
+  static std::uint64_t TrigraphEnds(const unsigned char* p) {
+    std::uint64_t ends = 0;
+    for (int k = 0; k < 64; ++k)
+      if (kClassBits[p[k]] & 32) ends |= std::uint64_t{1} << k;
+    return ends;
+  }
+};
 
+#if defined(PAGEX_HAVE_SSE2) && !defined(PAGEX_SCALAR_CLASSIFY)
+using Classifier = Sse2Classifier;
+#else
+using Classifier = TableClassifier;
 #endif
 
 // The masks of one line: where escapes go, and where a trail byte completes a
@@ -155,12 +165,13 @@ struct LineMasks {
   std::vector<std::uint64_t> escape, trail;
   std::uint64_t escapes = 0;
 
+  template <class C = Classifier>
   void Compute(const unsigned char* p, std::size_t n) {
     const std::size_t words = n / 64 + 1;
     escape.assign(words, 0);
     trail.assign(words, 0);
     escapes = 0;
-    bool afterLead = false;  // the block's first byte follows a lead that begins a character
+    bool afterLead = false;      // the block's first byte follows a lead that begins a character
     bool afterQuestion = false;  // the previous block ends with a ?
     // The previous block ends with ??: its last byte is escaped when this
     // block's first byte ends a trigraph.
@@ -176,7 +187,7 @@ struct LineMasks {
         std::memcpy(tail, p + at, n - at);
         block = tail;
       }
-      const BlockClasses c = Classify(block, afterLead);
+      const BlockClasses c = C::Classify(block, afterLead);
       const std::uint64_t first = afterLead ? 1 : 0;
       // A lead-range byte that completes the character before it starts no run.
       const std::uint64_t lead = c.lead & ~(first & c.trailOk);
@@ -194,7 +205,7 @@ struct LineMasks {
       afterLead = (lead >> 63) & ~(after >> 63) & 1;
       std::uint64_t esc = c.escaped | (c.backslash & ~completes) | lone;
       if (c.question || pendingTrigraph) {
-        const std::uint64_t ends = TrigraphEnds(block);
+        const std::uint64_t ends = C::TrigraphEnds(block);
         if (pendingTrigraph && (ends & 1)) {
           escape[w - 1] |= std::uint64_t{1} << 63;
           ++escapes;
@@ -258,6 +269,19 @@ char* PutEscape(char* out, unsigned char c) {
 
 }  // namespace
 
+bool ClassifiersAgree(std::string_view line) {
+#if defined(PAGEX_HAVE_SSE2)
+  const auto* p = reinterpret_cast<const unsigned char*>(line.data());
+  LineMasks fast, table;
+  fast.Compute<Sse2Classifier>(p, line.size());
+  table.Compute<TableClassifier>(p, line.size());
+  return fast.escape == table.escape && fast.trail == table.trail && fast.escapes == table.escapes;
+#else
+  (void)line;
+  return true;
+#endif
+}
+
 std::uint64_t PlainEscapes(std::string_view line) {
   LineMasks& m = Masks();
   m.Compute(reinterpret_cast<const unsigned char*>(line.data()), line.size());
@@ -276,8 +300,10 @@ std::uint64_t WritePlainLine(TextWriter& out, std::string_view line) {
   m.Compute(p, n);
   for (std::size_t i = 0; i < n;) {
     std::size_t end = i + kLiteralBytes;
-    if (end >= n) end = n;
-    else if (m.Trail(end)) ++end;  // a double-byte character begins at the 80th byte
+    if (end >= n)
+      end = n;
+    else if (m.Trail(end))
+      ++end;  // a double-byte character begins at the 80th byte
     char* o = out.Reserve(kMaxLiteralLine);
     *o++ = '\t';
     *o++ = '"';

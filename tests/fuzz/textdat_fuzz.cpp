@@ -108,6 +108,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (password.empty()) password = "A";
   }
 
+  // The plain form's two byte classifiers (SSE2 and the portable table) give
+  // one answer for any bytes; the round trip below runs the one that ships.
+  CHECK(pagex::ClassifiersAgree(rest));
+
   // The reader on arbitrary bytes: an Error or a volume, nothing else.
   try {
     pagex::DecodedVolume v = pagex::DecodeTextDatBytes(rest, password);

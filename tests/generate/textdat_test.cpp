@@ -138,6 +138,18 @@ TEST(PlainForm, LongMixedLineCutsAtEightyBytes) {
 
 // Each kind of character at every offset of a line, amid plain ASCII: what
 // the literals give back is the line, the count is the model's.
+// The SSE2 classifier that ships on x86 and the portable table find the same
+// escapes and trail bytes, on lines made of the bytes that matter most.
+TEST(PlainForm, ClassifiersAgree) {
+  const std::string bytes = std::string("\x81\x9F\xE0\xFC\x40\x7E\x7F\x80\xA0\xFD\\\"\n?=/-!a ") + '\0';
+  std::mt19937 rng(7);
+  for (int i = 0; i < 20000; ++i) {
+    std::string line(rng() % 200, '\0');
+    for (char& c : line) c = rng() % 4 == 0 ? static_cast<char>(rng()) : bytes[rng() % bytes.size()];
+    ASSERT_TRUE(ClassifiersAgree(line)) << ::testing::PrintToString(line);
+  }
+}
+
 TEST(PlainForm, EveryCharacterKindAtEveryOffset) {
   const std::string patterns[] = {
       kA,                      // trail byte in ASCII range
