@@ -9,6 +9,7 @@
 #include "generate/buildstart.h"
 #include "generate/create.h"
 #include "generate/inputs.h"
+#include "generate/runfiles.h"
 #include "generate/textdat.h"
 #include "generate/textdat_decode.h"
 #include "text/errors.h"
@@ -34,9 +35,12 @@ constexpr char kUsage[] =
     "            folder, TextDat.cN, makeN and response.N for each volume and\n"
     "            AdiGen.bat; then start AdiGen.bat there, unless --no-build\n"
     "  plan      list the volumes INPUT gives in the plain form; writes nothing\n"
-    "  decode    write the text of one text data file to standard output\n"
+    "  decode    write the text of one text data file to standard output; an\n"
+    "            enciphered file's CipherChk sees only its last bytes, so a wrong\n"
+    "            password can pass it: verify is the strong check\n"
     "  verify    check that TextDat.c1, TextDat.c2, ... of the viewer folder give\n"
-    "            back INPUT exactly, cut where the fit rule cuts it\n"
+    "            back INPUT exactly, cut where the fit rule cuts it, and that the\n"
+    "            run (AdiGen.bat) has as many volumes as INPUT gives\n"
     "\n"
     "options:\n"
     "  --title TITLE        add-in title, at most 61 bytes\n"
@@ -48,6 +52,7 @@ constexpr char kUsage[] =
     "  --lsic-bin DIR       LSI-C bin folder, for the batch file's path line\n"
     "  --save-dir DIR       folder the finished add-ins are copied to\n"
     "  --no-build           write the files, do not start AdiGen.bat\n"
+    "  A value that begins with -- is given as --option=value.\n"
     "\n"
     "folders:\n"
     "  On Windows, a folder option left out is taken from PagexG.ini beside\n"
@@ -58,21 +63,43 @@ constexpr char kUsage[] =
     "\n"
     "exit status: 0 success, 1 failure, 2 usage error\n";
 
+// An error in the command line; exit status 2. The usage hint follows unless
+// the fault lies in an argument's own text.
 class UsageError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit UsageError(const std::string& what, bool hint = true) : std::runtime_error(what), hint_(hint) {}
+  bool hint() const { return hint_; }
+
+ private:
+  bool hint_;
 };
+
+// An argument that names a file or folder (an operand or a folder option):
+// its CP932 text, unless that text would name another file or folder.
+std::string PathOf(const Argument& a, const char* what) {
+  if (a.changed.empty()) return a.text;
+  throw UsageError(Format("%s \"%s\" is not the same path in Shift-JIS (code page 932): %s, so it would name "
+                          "another file or folder",
+                          what, a.text.c_str(), a.changed.c_str()),
+                   false);
+}
 
 // The arguments of one command: its operands and its options' values.
 struct Parsed {
   std::string command;
-  std::vector<std::string> operands;
-  std::map<std::string, std::string> options;  // "--title" -> value; flags -> ""
+  std::vector<Argument> operands;
+  std::map<std::string, Argument> options;  // "--title" -> value; flags -> ""
 
   bool Has(const std::string& name) const { return options.count(name) != 0; }
+  // An option's value as text.
   std::string Get(const std::string& name) const {
     auto it = options.find(name);
-    return it == options.end() ? std::string() : it->second;
+    return it == options.end() ? std::string() : it->second.text;
+  }
+  // An option's value that names a file or folder.
+  std::string GetPath(const std::string& name) const {
+    auto it = options.find(name);
+    return it == options.end() ? std::string() : PathOf(it->second, name.c_str());
   }
 };
 
@@ -82,18 +109,20 @@ struct OptionSpec {
 };
 
 // Parses args[1..] for the command args[0]. Options come in any order, as
-// "--opt value" or "--opt=value"; "--" ends the options.
-Parsed Parse(const std::vector<std::string>& args, std::initializer_list<OptionSpec> known,
+// "--opt value" or "--opt=value"; "--" ends the options. A value that begins
+// with "--" is taken only as "--opt=value": otherwise a forgotten value would
+// swallow the next option ("--title --no-build").
+Parsed Parse(const std::vector<Argument>& args, std::initializer_list<OptionSpec> known,
              std::initializer_list<const char*> operandNames,
              std::initializer_list<const char*> required = {}) {
   Parsed p;
-  p.command = args[0];
-  const std::string& command = args[0];
+  p.command = args[0].text;
+  const std::string& command = p.command;
   bool optionsEnded = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
+    const std::string& a = args[i].text;
     if (optionsEnded || a.size() < 2 || a[0] != '-') {
-      p.operands.push_back(a);
+      p.operands.push_back(args[i]);
       continue;
     }
     if (a == "--") {
@@ -107,24 +136,29 @@ Parsed Parse(const std::vector<std::string>& args, std::initializer_list<OptionS
       if (name == k.name) option = &k;
     if (!option) throw UsageError(Format("%s: unknown option %s", command.c_str(), name.c_str()));
     if (p.Has(name)) throw UsageError(Format("%s: %s given twice", command.c_str(), name.c_str()));
-    std::string value;
+    Argument value;
     if (!option->takesValue) {
       if (eq != std::string::npos)
         throw UsageError(Format("%s: %s takes no value", command.c_str(), name.c_str()));
     } else if (eq != std::string::npos) {
-      value = a.substr(eq + 1);
+      value = {a.substr(eq + 1), args[i].changed};
     } else if (i + 1 < args.size()) {
+      const std::string& next = args[i + 1].text;
+      if (next.compare(0, 2, "--") == 0)
+        throw UsageError(Format("%s: %s needs a value, and %s is an option; write %s=%s for a value that "
+                                "begins with --",
+                                command.c_str(), name.c_str(), next.c_str(), name.c_str(), next.c_str()));
       value = args[++i];
     } else {
       throw UsageError(Format("%s: %s needs a value", command.c_str(), name.c_str()));
     }
-    p.options[name] = value;
+    p.options[name] = std::move(value);
   }
   if (p.operands.size() < operandNames.size())
     throw UsageError(Format("%s: missing %s", command.c_str(), operandNames.begin()[p.operands.size()]));
   if (p.operands.size() > operandNames.size())
     throw UsageError(Format("%s: unexpected argument %s", command.c_str(),
-                            p.operands[operandNames.size()].c_str()));
+                            p.operands[operandNames.size()].text.c_str()));
   for (const char* r : required)
     if (!p.Has(r)) throw UsageError(Format("%s: missing %s", command.c_str(), r));
   return p;
@@ -146,7 +180,7 @@ class FolderOptions {
   FolderOptions(const Parsed& p, Console& console) : p_(p), console_(console) {}
 
   std::string Get(const char* option, std::string Folders::*setting) {
-    if (p_.Has(option)) return p_.Get(option);
+    if (p_.Has(option)) return p_.GetPath(option);
     if (!defaults_) defaults_ = console_.DefaultFolders();
     return (*defaults_).*setting;
   }
@@ -202,7 +236,7 @@ class ConsoleCreateHost : public CreateHost {
   ConsoleCreateHost(Console& console, const Parsed& p, std::string password)
       : console_(console),
         progress_(console),
-        source_(p.operands[0]),
+        source_(PathOf(p.operands[0], "INPUT")),
         title_(p.Get("--title")),
         name_(p.Get("--name")),
         password_(std::move(password)),
@@ -241,7 +275,7 @@ class ConsoleCreateHost : public CreateHost {
   std::string why_;
 };
 
-int Generate(const std::vector<std::string>& args, Console& console) {
+int Generate(const std::vector<Argument>& args, Console& console) {
   const Parsed p = Parse(args,
                          {{"--title", true}, {"--name", true}, {"--password", true},
                           {"--viewer-dir", true}, {"--lsic-bin", true}, {"--save-dir", true},
@@ -284,9 +318,9 @@ int Generate(const std::vector<std::string>& args, Console& console) {
   return kExitOk;
 }
 
-int Plan(const std::vector<std::string>& args, Console& console) {
+int Plan(const std::vector<Argument>& args, Console& console) {
   const Parsed p = Parse(args, {}, {"INPUT"});
-  TextReader in(p.operands[0]);
+  TextReader in(PathOf(p.operands[0], "INPUT"));
   console.Output("volume  first line   last line       bytes   TextSize\n");
   PlanVolumes(in, [&](const VolumePlan& v) {
     console.Output(Format("%6d %11llu %11llu %11llu %10llu\n", v.number,
@@ -298,33 +332,70 @@ int Plan(const std::vector<std::string>& args, Console& console) {
   return kExitOk;
 }
 
-// Decodes one text data file; its errors name the file.
+// Decodes one text data file; its errors name the file (a file error names
+// it itself).
 DecodedVolume DecodeFile(const std::string& path, const std::string& password) {
   try {
     return DecodeTextDat(path, password);
+  } catch (const IoError&) {
+    throw;
   } catch (const std::exception& e) {
     throw Error(path + ": " + e.what());
   }
 }
 
-int Decode(const std::vector<std::string>& args, Console& console) {
+// What an agreeing CipherChk is worth. The check value is fixed by the viewer's
+// format: each byte multiplies it, so once the bytes after a given one
+// multiply to a multiple of 65536 (a few dozen bytes of text do), that byte
+// and all before it no longer count.
+constexpr char kCheckNote[] =
+    "pagexgen: CipherChk agrees. It depends only on the last few dozen bytes of the volume: it\n"
+    "  stops most wrong passwords, but some pass (one letter off, say) and give wrong text, and\n"
+    "  damage before those bytes goes unseen. 'pagexgen verify' against the input is the strong\n"
+    "  check.\n";
+
+int Decode(const std::vector<Argument>& args, Console& console) {
   const Parsed p = Parse(args, {{"--password", true}}, {"FILE"});
-  const DecodedVolume volume = DecodeFile(p.operands[0], PasswordOf(p));
+  const DecodedVolume volume = DecodeFile(PathOf(p.operands[0], "FILE"), PasswordOf(p));
   std::string text;
   for (const std::string& line : volume.lines) {
     text += line;
     text += "\r\n";
   }
   console.Output(text);
+  if (volume.enciphered) console.Message(kCheckNote);
   return kExitOk;
 }
 
-int Verify(const std::vector<std::string>& args, Console& console) {
+// How many volumes the run that wrote the folder's build batch file had: one
+// "copy TextDat.cN TextDat.c" line each. None when there is no batch file.
+std::optional<int> VolumesOfRun(const std::string& folder) {
+  const std::string batch = JoinPath(folder, kBatchFileName);
+  FileId id;
+  if (!PathId(batch, id)) return std::nullopt;
+  TextReader in(batch);
+  constexpr std::string_view kCopy = "copy TextDat.c", kTo = " TextDat.c";
+  int volumes = 0;
+  std::string_view line;
+  while (!in.Eof()) {
+    in.ReadLine(line, 64);
+    if (line.size() <= kCopy.size() + kTo.size() || line.substr(0, kCopy.size()) != kCopy ||
+        line.substr(line.size() - kTo.size()) != kTo)
+      continue;
+    const std::string_view number = line.substr(kCopy.size(), line.size() - kCopy.size() - kTo.size());
+    if (std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })) ++volumes;
+  }
+  return volumes;
+}
+
+int Verify(const std::vector<Argument>& args, Console& console) {
   const Parsed p = Parse(args, {{"--viewer-dir", true}, {"--password", true}}, {"INPUT"});
   const std::string folder = FolderOptions(p, console).ViewerDir();
   const std::string password = PasswordOf(p);
 
-  TextReader in(p.operands[0]);
+  TextReader in(PathOf(p.operands[0], "INPUT"));
+  // The run's own count of volumes: the input must give exactly as many.
+  const std::optional<int> run = VolumesOfRun(folder);
   VolumeLines lines(in);  // the input cut by the writer's own rules
   Progress progress(console);
   int volumes = 0;
@@ -337,6 +408,11 @@ int Verify(const std::vector<std::string>& args, Console& console) {
   };
 
   while (lines.HasLine()) {
+    if (run && volumes == *run)
+      return differs(Format("the run in %s has %d volume%s (%s), but the input goes on: line %llu begins "
+                            "volume %d",
+                            folder.c_str(), *run, *run == 1 ? "" : "s", kBatchFileName,
+                            static_cast<unsigned long long>(lines.lineNumber() + 1), volumes + 1));
     lines.BeginVolume();
     const int number = ++volumes;
     const std::string path = JoinPath(folder, TextDatName(number));
@@ -365,6 +441,14 @@ int Verify(const std::vector<std::string>& args, Console& console) {
     total += volume.lines.size();
     progress.Update(number, 0);
   }
+  if (run && volumes < *run)
+    return differs(Format("the run in %s has %d volume%s (%s), but the input gives %d", folder.c_str(), *run,
+                          *run == 1 ? "" : "s", kBatchFileName, volumes));
+  // Without the batch file, a next volume could be the same run's or an older
+  // run's: which one cannot be told, so neither is taken for granted.
+  if (FileId id; !run && PathId(JoinPath(folder, TextDatName(volumes + 1)), id))
+    return differs(Format("the input gives %d volume%s, but %s is there too, and no %s says whether the run has it",
+                          volumes, volumes == 1 ? "" : "s", TextDatName(volumes + 1).c_str(), kBatchFileName));
   progress.Clear();
   const char* form = plain && enciphered ? " (plain and enciphered)" : enciphered ? " (enciphered)" : plain ? " (plain)" : "";
   console.Output(Format("verified: %d volume%s, %llu line%s%s\n", volumes, volumes == 1 ? "" : "s",
@@ -372,16 +456,33 @@ int Verify(const std::vector<std::string>& args, Console& console) {
   return kExitOk;
 }
 
-int Run(const std::vector<std::string>& args, Console& console) {
+// A file error as the console tells it: the file and what was being done with
+// it, then the platform's text.
+std::string IoErrorMessage(const IoError& e) {
+  if (e.path().empty()) return e.what();
+  const char* what = "cannot use %s";
+  switch (e.operation()) {
+    case IoOperation::kOpenRead: what = "cannot open %s for reading"; break;
+    case IoOperation::kCreate: what = "cannot create %s"; break;
+    case IoOperation::kRead: what = "cannot read %s"; break;
+    case IoOperation::kWrite: what = "cannot write %s"; break;
+    case IoOperation::kClose: what = "cannot close %s"; break;
+    case IoOperation::kOpenFolder: what = "cannot open the folder %s"; break;
+    case IoOperation::kUnknown: break;
+  }
+  return Format(what, e.path().c_str()) + ": " + e.what();
+}
+
+int Run(const std::vector<Argument>& args, Console& console) {
   if (args.empty()) throw UsageError("no command given");
   // "pagexgen --help" or "pagexgen COMMAND --help".
   for (std::size_t i = 0; i < args.size() && i < 2; ++i) {
-    if (args[i] == "--help" || args[i] == "-h") {
+    if (args[i].text == "--help" || args[i].text == "-h") {
       console.Output(kUsage);
       return kExitOk;
     }
   }
-  const std::string& command = args[0];
+  const std::string& command = args[0].text;
   if (command == "--version") {
     if (args.size() > 1) throw UsageError("--version takes no argument");
     console.Output("pagexgen " PAGEX_VERSION "\n");
@@ -396,12 +497,18 @@ int Run(const std::vector<std::string>& args, Console& console) {
 
 }  // namespace
 
-int RunCli(const std::vector<std::string>& args, Console& console) {
+int RunCli(const std::vector<Argument>& args, Console& console) {
   try {
     return Run(args, console);
   } catch (const UsageError& e) {
-    console.Message(std::string("pagexgen: ") + e.what() + "\nRun 'pagexgen --help' for usage.\n");
+    console.Message(std::string("pagexgen: ") + e.what() + (e.hint() ? "\nRun 'pagexgen --help' for usage.\n" : "\n"));
     return kExitUsage;
+  } catch (const IoError& e) {
+    try {
+      console.Message("pagexgen: " + IoErrorMessage(e) + "\n");
+    } catch (...) {
+    }
+    return kExitFailure;
   } catch (const std::exception& e) {
     try {
       console.Message(std::string("pagexgen: ") + e.what() + "\n");
@@ -409,6 +516,13 @@ int RunCli(const std::vector<std::string>& args, Console& console) {
     }
     return kExitFailure;
   }
+}
+
+int RunCli(const std::vector<std::string>& args, Console& console) {
+  std::vector<Argument> exact;
+  exact.reserve(args.size());
+  for (const std::string& a : args) exact.push_back({a, {}});
+  return RunCli(exact, console);
 }
 
 }  // namespace pagex

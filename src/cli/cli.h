@@ -34,8 +34,20 @@ class Console {
 
 enum ExitCode : int { kExitOk = 0, kExitFailure = 1, kExitUsage = 2 };
 
-// Runs the tool on its arguments (CP932 text, without the program's name);
-// returns the exit code.
+// One command-line argument as CP932 text. `changed` is empty when that text
+// converts back to exactly the argument given; otherwise it says what does not
+// (Utf8RoundTripChange, WideRoundTripChange). Such an argument is refused
+// where it names a file or folder, which its CP932 form would not be, and is
+// taken as it converted where it is text (a title).
+struct Argument {
+  std::string text;
+  std::string changed;
+};
+
+// Runs the tool on its arguments (without the program's name); returns the
+// exit code.
+int RunCli(const std::vector<Argument>& args, Console& console);
+// The same for arguments that all come back exactly.
 int RunCli(const std::vector<std::string>& args, Console& console);
 
 }  // namespace pagex

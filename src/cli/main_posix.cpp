@@ -1,5 +1,6 @@
 // pagexgen on Linux and other POSIX systems: UTF-8 arguments become CP932 text,
-// messages go to standard error as UTF-8.
+// each marked where that text does not convert back to it; messages go to
+// standard error as UTF-8.
 #include <errno.h>
 #include <unistd.h>
 
@@ -30,7 +31,7 @@ class PosixConsole : public pagex::Console {
  public:
   void Message(std::string_view text) override { WriteAll(2, pagex::Cp932ToUtf8Lossy(text)); }
   void Output(std::string_view bytes) override {
-    if (!WriteAll(1, bytes)) throw pagex::IoError(errno);
+    if (!WriteAll(1, bytes)) throw pagex::IoError(errno, "standard output", pagex::IoOperation::kWrite);
   }
   bool MessagesToTerminal() override { return ::isatty(2) == 1; }
   double Seconds() override {
@@ -42,7 +43,7 @@ class PosixConsole : public pagex::Console {
 
 int main(int argc, char** argv) {
   PosixConsole console;
-  std::vector<std::string> args;
+  std::vector<pagex::Argument> args;
   for (int i = 1; i < argc; ++i) {
     std::string arg;
     if (!pagex::Utf8ToCp932(argv[i], arg)) {
@@ -51,7 +52,9 @@ int main(int argc, char** argv) {
                       "\" holds a character that has no Shift-JIS (code page 932) form\n");
       return pagex::kExitUsage;
     }
-    args.push_back(std::move(arg));
+    // Whether the CP932 text comes back as the argument: a path must.
+    std::string changed = pagex::Utf8RoundTripChange(argv[i], arg);
+    args.push_back({std::move(arg), std::move(changed)});
   }
   return pagex::RunCli(args, console);
 }

@@ -1,7 +1,8 @@
 // pagexgen on Windows: UTF-16 arguments become CP932 text, whatever the system's
-// code page; messages go to a console as UTF-16 and elsewhere as CP932 bytes;
-// standard output carries bytes unchanged. Folders left out of the command line
-// come from the window program's settings file, PagexG.ini beside this program.
+// code page, each marked where that text does not convert back to it; messages
+// go to a console as UTF-16 and elsewhere as CP932 bytes; standard output
+// carries bytes unchanged. Folders left out of the command line come from the
+// window program's settings file, PagexG.ini beside this program.
 #include <fcntl.h>
 #include <io.h>
 #include <stdio.h>
@@ -71,7 +72,8 @@ class WinConsole : public pagex::Console {
     ::WriteConsoleW(err_, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
   }
   void Output(std::string_view bytes) override {
-    if (!WriteAll(out_, bytes)) throw pagex::IoError(static_cast<int>(::GetLastError()));
+    if (!WriteAll(out_, bytes))
+      throw pagex::IoError(static_cast<int>(::GetLastError()), "standard output", pagex::IoOperation::kWrite);
   }
   bool MessagesToTerminal() override { return errConsole_; }
   double Seconds() override {
@@ -94,7 +96,7 @@ int wmain(int argc, wchar_t** argv) {
   // Bytes go out as they are: no LF turned into CR LF.
   _setmode(_fileno(stdout), _O_BINARY);
   WinConsole console;
-  std::vector<std::string> args;
+  std::vector<pagex::Argument> args;
   for (int i = 1; i < argc; ++i) {
     std::string arg;
     if (!pagex::WideToCp932(argv[i], arg)) {
@@ -110,7 +112,10 @@ int wmain(int argc, wchar_t** argv) {
       }
       return pagex::kExitUsage;
     }
-    args.push_back(std::move(arg));
+    // No best-fit mapping above, and the CP932 text checked against the
+    // argument all the same: a path must come back as itself.
+    std::string changed = pagex::WideRoundTripChange(argv[i], arg);
+    args.push_back({std::move(arg), std::move(changed)});
   }
   return pagex::RunCli(args, console);
 }

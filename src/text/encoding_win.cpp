@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "text/encoding.h"
+#include "text/errors.h"
 
 namespace pagex {
 
@@ -42,6 +43,17 @@ std::wstring Cp932ToWide(std::string_view in) {
   std::wstring out;
   ToWide(kCp932, in, out, false);
   return out;
+}
+
+std::string WideRoundTripChange(std::wstring_view wide, std::string_view cp932) {
+  std::wstring back;
+  if (!ToWide(kCp932, cp932, back, true)) return "it does not come back from code page 932";
+  std::size_t i = 0;
+  while (i < wide.size() && i < back.size() && wide[i] == back[i]) ++i;
+  if (i == wide.size() && i == back.size()) return {};
+  if (i == wide.size()) return Format("it comes back with U+%04X added", static_cast<unsigned>(back[i]));
+  if (i == back.size()) return Format("U+%04X does not come back", static_cast<unsigned>(wide[i]));
+  return Format("U+%04X comes back as U+%04X", static_cast<unsigned>(wide[i]), static_cast<unsigned>(back[i]));
 }
 
 bool Utf8ToCp932(std::string_view in, std::string& out) {

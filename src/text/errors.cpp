@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <utility>
 
 namespace pagex {
 
@@ -27,6 +28,9 @@ std::string IoErrorText(int code) {
 }  // namespace
 
 IoError::IoError(int code) : std::runtime_error(IoErrorText(code)), code_(code) {}
+
+IoError::IoError(int code, std::string path, IoOperation operation)
+    : std::runtime_error(IoErrorText(code)), code_(code), path_(std::move(path)), operation_(operation) {}
 
 OutputIsInput::OutputIsInput(const std::string& path)
     : Error(Format(kOutputIsInputText, path.c_str())) {}

@@ -6,16 +6,26 @@
 
 namespace pagex {
 
+// What was being done with a file when an operation on it failed.
+enum class IoOperation { kUnknown, kOpenRead, kCreate, kRead, kWrite, kClose, kOpenFolder };
+
 // A failed file operation (open, create, read, write, close), carrying the
 // OS error code and the platform's text for it: "ﾌｧｲﾙが見つかりません" for a
-// missing file, "I/O ｴﾗｰ (%d)" for any other code.
+// missing file, "I/O ｴﾗｰ (%d)" for any other code. Where the file is known it
+// also carries its path and the operation, for messages that name them (the
+// console's); what() is the platform's text either way.
 class IoError : public std::runtime_error {
  public:
   explicit IoError(int code);
+  IoError(int code, std::string path, IoOperation operation);
   int code() const { return code_; }
+  const std::string& path() const { return path_; }  // empty when not known
+  IoOperation operation() const { return operation_; }
 
  private:
   int code_;
+  std::string path_;
+  IoOperation operation_ = IoOperation::kUnknown;
 };
 
 // A failure that is neither an input error nor a file error, with a message

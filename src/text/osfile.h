@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/errors.h"
+
 namespace pagex {
 
 // What makes a file the same file whatever its name: device and file index.
@@ -19,6 +21,7 @@ struct FileId {
   bool operator==(const FileId&) const = default;
 };
 
+// Each failure raised names the file's path as opened and the operation.
 class OsFile {
  public:
   OsFile() = default;
@@ -49,8 +52,12 @@ class OsFile {
 
  private:
   static constexpr std::intptr_t kNone = -1;
-  explicit OsFile(std::intptr_t handle) : handle_(handle) {}
+  OsFile(std::intptr_t handle, const std::string& path, bool writing)
+      : handle_(handle), path_(path), writing_(writing) {}
+  [[noreturn]] void Fail(int code, IoOperation operation) const { throw IoError(code, path_, operation); }
   std::intptr_t handle_ = kNone;
+  std::string path_;      // as opened, for the errors that name it
+  bool writing_ = false;  // made by Create
 };
 
 // The identity of the file or folder that path names; false when it names none.

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+
 #include "text/encoding.h"
 #include "text/errors.h"
 #include "text/osfile.h"
@@ -26,19 +28,24 @@ int OpenOrThrow(const std::string& path, int flags) {
   int fd;
   do fd = ::open(native.c_str(), flags | O_CLOEXEC, 0666);
   while (fd < 0 && errno == EINTR);
-  if (fd < 0) throw IoError(errno);
+  if (fd < 0) throw IoError(errno, path, (flags & O_WRONLY) ? IoOperation::kCreate : IoOperation::kOpenRead);
   return fd;
 }
 
 }  // namespace
 
-OsFile::OsFile(OsFile&& other) noexcept : handle_(other.handle_) { other.handle_ = kNone; }
+OsFile::OsFile(OsFile&& other) noexcept
+    : handle_(other.handle_), path_(std::move(other.path_)), writing_(other.writing_) {
+  other.handle_ = kNone;
+}
 
 OsFile& OsFile::operator=(OsFile&& other) noexcept {
   if (this != &other) {
     if (IsOpen()) ::close(static_cast<int>(handle_));
     handle_ = other.handle_;
     other.handle_ = kNone;
+    path_ = std::move(other.path_);
+    writing_ = other.writing_;
   }
   return *this;
 }
@@ -47,17 +54,18 @@ OsFile::~OsFile() {
   if (IsOpen()) ::close(static_cast<int>(handle_));
 }
 
-OsFile OsFile::OpenRead(const std::string& path) { return OsFile(OpenOrThrow(path, O_RDONLY)); }
+OsFile OsFile::OpenRead(const std::string& path) { return OsFile(OpenOrThrow(path, O_RDONLY), path, false); }
 
 OsFile OsFile::Create(const std::string& path, const FileId* notThis) {
-  if (!notThis) return OsFile(OpenOrThrow(path, O_WRONLY | O_CREAT | O_TRUNC));
-  OsFile file(OpenOrThrow(path, O_WRONLY | O_CREAT));
+  if (!notThis) return OsFile(OpenOrThrow(path, O_WRONLY | O_CREAT | O_TRUNC), path, true);
+  OsFile file(OpenOrThrow(path, O_WRONLY | O_CREAT), path, true);
   struct stat st;
-  if (::fstat(static_cast<int>(file.handle_), &st) != 0) throw IoError(errno);
+  if (::fstat(static_cast<int>(file.handle_), &st) != 0) file.Fail(errno, IoOperation::kCreate);
   if (FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)} == *notThis)
     throw OutputIsInput(path);
   // Only a regular file has a length to cut (a device such as a terminal has none).
-  if (S_ISREG(st.st_mode) && ::ftruncate(static_cast<int>(file.handle_), 0) != 0) throw IoError(errno);
+  if (S_ISREG(st.st_mode) && ::ftruncate(static_cast<int>(file.handle_), 0) != 0)
+    file.Fail(errno, IoOperation::kCreate);
   return file;
 }
 
@@ -65,7 +73,7 @@ std::size_t OsFile::Read(void* buf, std::size_t n) {
   for (;;) {
     ssize_t got = ::read(static_cast<int>(handle_), buf, n);
     if (got >= 0) return static_cast<std::size_t>(got);
-    if (errno != EINTR) throw IoError(errno);
+    if (errno != EINTR) Fail(errno, IoOperation::kRead);
   }
 }
 
@@ -75,7 +83,7 @@ void OsFile::Write(const void* buf, std::size_t n) {
     ssize_t put = ::write(static_cast<int>(handle_), p, n);
     if (put < 0) {
       if (errno == EINTR) continue;
-      throw IoError(errno);
+      Fail(errno, IoOperation::kWrite);
     }
     p += put;
     n -= static_cast<std::size_t>(put);
@@ -83,19 +91,20 @@ void OsFile::Write(const void* buf, std::size_t n) {
 }
 
 void OsFile::Rewind() {
-  if (::lseek(static_cast<int>(handle_), 0, SEEK_SET) < 0) throw IoError(errno);
+  if (::lseek(static_cast<int>(handle_), 0, SEEK_SET) < 0) Fail(errno, IoOperation::kRead);
 }
 
 FileId OsFile::Id() const {
   struct stat st;
-  if (::fstat(static_cast<int>(handle_), &st) != 0) throw IoError(errno);
+  if (::fstat(static_cast<int>(handle_), &st) != 0)
+    Fail(errno, writing_ ? IoOperation::kWrite : IoOperation::kRead);
   return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 void OsFile::Close() {
   int fd = static_cast<int>(handle_);
   handle_ = kNone;
-  if (::close(fd) != 0 && errno != EINTR) throw IoError(errno);
+  if (::close(fd) != 0 && errno != EINTR) Fail(errno, IoOperation::kClose);
 }
 
 bool PathId(const std::string& path, FileId& id) {
@@ -129,7 +138,7 @@ bool FolderLock::TryLock(const std::string& folder) {
   // flock on the folder itself: it goes with the descriptor, so with the
   // process, and leaves nothing in the folder.
   int fd = ::open(NativePath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) throw IoError(errno);
+  if (fd < 0) throw IoError(errno, folder, IoOperation::kOpenFolder);
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);
     return false;

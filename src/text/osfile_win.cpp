@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <cwchar>
+#include <utility>
 
 #include "text/encoding.h"
 #include "text/errors.h"
@@ -18,7 +19,9 @@ std::intptr_t OpenOrThrow(const std::string& path, DWORD access, DWORD dispositi
   std::wstring wide = Cp932ToWide(path);
   HANDLE h = ::CreateFileW(wide.c_str(), access, FILE_SHARE_READ, nullptr, disposition,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) throw IoError(static_cast<int>(::GetLastError()));
+  if (h == INVALID_HANDLE_VALUE)
+    throw IoError(static_cast<int>(::GetLastError()), path,
+                  access == GENERIC_READ ? IoOperation::kOpenRead : IoOperation::kCreate);
   return reinterpret_cast<std::intptr_t>(h);
 }
 
@@ -32,13 +35,18 @@ FileId IdOfHandle(HANDLE h, bool& ok) {
 
 }  // namespace
 
-OsFile::OsFile(OsFile&& other) noexcept : handle_(other.handle_) { other.handle_ = kNone; }
+OsFile::OsFile(OsFile&& other) noexcept
+    : handle_(other.handle_), path_(std::move(other.path_)), writing_(other.writing_) {
+  other.handle_ = kNone;
+}
 
 OsFile& OsFile::operator=(OsFile&& other) noexcept {
   if (this != &other) {
     if (IsOpen()) ::CloseHandle(H(handle_));
     handle_ = other.handle_;
     other.handle_ = kNone;
+    path_ = std::move(other.path_);
+    writing_ = other.writing_;
   }
   return *this;
 }
@@ -48,14 +56,14 @@ OsFile::~OsFile() {
 }
 
 OsFile OsFile::OpenRead(const std::string& path) {
-  return OsFile(OpenOrThrow(path, GENERIC_READ, OPEN_EXISTING));
+  return OsFile(OpenOrThrow(path, GENERIC_READ, OPEN_EXISTING), path, false);
 }
 
 OsFile OsFile::Create(const std::string& path, const FileId* notThis) {
-  if (!notThis) return OsFile(OpenOrThrow(path, GENERIC_WRITE, CREATE_ALWAYS));
-  OsFile file(OpenOrThrow(path, GENERIC_WRITE, OPEN_ALWAYS));
+  if (!notThis) return OsFile(OpenOrThrow(path, GENERIC_WRITE, CREATE_ALWAYS), path, true);
+  OsFile file(OpenOrThrow(path, GENERIC_WRITE, OPEN_ALWAYS), path, true);
   if (file.Id() == *notThis) throw OutputIsInput(path);
-  if (!::SetEndOfFile(H(file.handle_))) throw IoError(static_cast<int>(::GetLastError()));
+  if (!::SetEndOfFile(H(file.handle_))) file.Fail(static_cast<int>(::GetLastError()), IoOperation::kCreate);
   return file;
 }
 
@@ -65,7 +73,7 @@ std::size_t OsFile::Read(void* buf, std::size_t n) {
   if (!::ReadFile(H(handle_), buf, want, &got, nullptr)) {
     DWORD code = ::GetLastError();
     if (code == ERROR_BROKEN_PIPE || code == ERROR_HANDLE_EOF) return 0;
-    throw IoError(static_cast<int>(code));
+    Fail(static_cast<int>(code), IoOperation::kRead);
   }
   return got;
 }
@@ -76,8 +84,8 @@ void OsFile::Write(const void* buf, std::size_t n) {
     DWORD want = n > 0x40000000 ? 0x40000000 : static_cast<DWORD>(n);
     DWORD put = 0;
     if (!::WriteFile(H(handle_), p, want, &put, nullptr))
-      throw IoError(static_cast<int>(::GetLastError()));
-    if (put == 0) throw IoError(ERROR_DISK_FULL);
+      Fail(static_cast<int>(::GetLastError()), IoOperation::kWrite);
+    if (put == 0) Fail(ERROR_DISK_FULL, IoOperation::kWrite);
     p += put;
     n -= put;
   }
@@ -86,20 +94,20 @@ void OsFile::Write(const void* buf, std::size_t n) {
 void OsFile::Rewind() {
   LARGE_INTEGER zero{};
   if (!::SetFilePointerEx(H(handle_), zero, nullptr, FILE_BEGIN))
-    throw IoError(static_cast<int>(::GetLastError()));
+    Fail(static_cast<int>(::GetLastError()), IoOperation::kRead);
 }
 
 FileId OsFile::Id() const {
   bool ok;
   FileId id = IdOfHandle(H(handle_), ok);
-  if (!ok) throw IoError(static_cast<int>(::GetLastError()));
+  if (!ok) Fail(static_cast<int>(::GetLastError()), writing_ ? IoOperation::kWrite : IoOperation::kRead);
   return id;
 }
 
 void OsFile::Close() {
   HANDLE h = H(handle_);
   handle_ = kNone;
-  if (!::CloseHandle(h)) throw IoError(static_cast<int>(::GetLastError()));
+  if (!::CloseHandle(h)) Fail(static_cast<int>(::GetLastError()), IoOperation::kClose);
 }
 
 bool PathId(const std::string& path, FileId& id) {
@@ -137,12 +145,12 @@ bool FolderLock::TryLock(const std::string& folder) {
   // A named mutex for the folder's identity (volume and file index), so every
   // spelling of the folder meets the same lock; it goes with the process.
   FileId id;
-  if (!PathId(folder, id)) throw IoError(static_cast<int>(::GetLastError()));
+  if (!PathId(folder, id)) throw IoError(static_cast<int>(::GetLastError()), folder, IoOperation::kOpenFolder);
   wchar_t name[80];
   ::swprintf(name, 80, L"Local\\PagexGenerator-%llx-%llx", static_cast<unsigned long long>(id.device),
              static_cast<unsigned long long>(id.index));
   HANDLE h = ::CreateMutexW(nullptr, FALSE, name);
-  if (!h) throw IoError(static_cast<int>(::GetLastError()));
+  if (!h) throw IoError(static_cast<int>(::GetLastError()), folder, IoOperation::kOpenFolder);
   if (::GetLastError() == ERROR_ALREADY_EXISTS) {
     ::CloseHandle(h);
     return false;

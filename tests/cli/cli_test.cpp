@@ -9,6 +9,7 @@
 #include "generate/buildfiles.h"
 #include "generate/messages.h"
 #include "generate/textdat.h"
+#include "generate/textdat_decode.h"
 #include "text/errors.h"
 #include "text/textfile.h"
 #include "version.h"
@@ -48,6 +49,11 @@ TEST(CliUsage, ErrorsExitTwoAndSayWhat) {
       {{"decode", "f", "--bogus"}, "unknown option --bogus"},
       {{"decode", "f", "-p"}, "unknown option -p"},
       {{"generate", "in", "--name", "N", "--viewer-dir", "d", "--title"}, "--title needs a value"},
+      // An option where a value should be is no value: the build would start.
+      {{"generate", "in", "--title", "--no-build", "--name", "N", "--viewer-dir", "d"},
+       "--title needs a value, and --no-build is an option; write --title=--no-build"},
+      {{"verify", "in", "--viewer-dir", "--password", "P"}, "--viewer-dir needs a value, and --password is an option"},
+      {{"decode", "f", "--password", "--"}, "--password needs a value, and -- is an option"},
       {{"generate", "in", "--name", "N", "--viewer-dir", "d"}, "missing --title"},
       {{"generate", "in", "--title", "T", "--viewer-dir", "d"}, "missing --name"},
       {{"generate", "in", "--title", "T", "--name", "N"}, "missing --viewer-dir"},
@@ -83,6 +89,135 @@ TEST(CliUsage, HelpAndVersionGoToStandardOutput) {
   CliRun v = RunTool({"--version"});
   EXPECT_EQ(v.code, kExitOk);
   EXPECT_EQ(v.out, std::string("pagexgen ") + PAGEX_VERSION + "\n");
+}
+
+TEST(CliUsage, ValueThatBeginsWithTwoDashesGivenWithEquals) {
+  ToolFolder f;
+  CliRun r = RunTool({"generate", f.Input({"text"}), "--title=--no-build", "--name", "N", "--viewer-dir", f.viewer(),
+                      "--no-build"});
+  ASSERT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(ReadFileBytes(f.ViewerFile("response.1")), "--no-build\r\nN\r\nadi\r\ny\r\n");
+}
+
+// An argument whose CP932 form converts back to another text: where it names a
+// file or folder it is refused, since that form names another one (here the
+// look-alike file that exists); where it is text it is taken as converted.
+TEST(CliPaths, ArgumentsThatComeBackChangedAreRefusedAsPaths) {
+  const std::string change = "U+301C comes back as U+FF5E";
+  ToolFolder f;
+  const std::string input = f.Input({"the look-alike"});
+  const std::string file = f.ViewerFile("TextDat.c1");
+  std::filesystem::create_directory(f.ViewerFile("SAVE"));
+  struct Case {
+    std::vector<std::string> args;
+    std::size_t changed;  // the argument marked
+    std::string names;    // what the message names, with the path
+  };
+  auto refused = [&](const Case& c) {
+    std::vector<Argument> args;
+    for (const std::string& a : c.args) args.push_back({a, args.size() == c.changed ? change : ""});
+    FakeConsole console;
+    EXPECT_EQ(RunCli(args, console), kExitUsage) << c.names;
+    EXPECT_EQ(console.err, "pagexgen: " + c.names + "\" is not the same path in Shift-JIS (code page 932): " +
+                               change + ", so it would name another file or folder\n");
+    EXPECT_EQ(console.out, "") << c.names;  // nothing read
+  };
+  auto gen = [&](std::vector<std::string> tail) {
+    std::vector<std::string> args = {"generate", input, "--title", "T", "--name", "N"};
+    args.insert(args.end(), tail.begin(), tail.end());
+    return args;
+  };
+  // Nothing is written.
+  for (const Case& c : {
+           Case{gen({"--viewer-dir", f.viewer(), "--no-build"}), 1, "INPUT \"" + input},
+           Case{gen({"--viewer-dir", f.viewer(), "--no-build"}), 7, "--viewer-dir \"" + f.viewer()},
+           Case{gen({"--viewer-dir=" + f.viewer(), "--no-build"}), 6, "--viewer-dir \"" + f.viewer()},
+           Case{gen({"--viewer-dir", f.viewer(), "--lsic-bin", "LSIC", "--no-build"}), 9, "--lsic-bin \"LSIC"},
+           Case{gen({"--viewer-dir", f.viewer(), "--save-dir", "SAVE", "--no-build"}), 9, "--save-dir \"SAVE"},
+           Case{{"plan", input}, 1, "INPUT \"" + input},
+       }) {
+    refused(c);
+    EXPECT_FALSE(FileExists(file)) << c.names;
+  }
+  // Nothing is read.
+  ASSERT_EQ(f.Generate(input).code, kExitOk);
+  for (const Case& c : {
+           Case{{"decode", file}, 1, "FILE \"" + file},
+           Case{{"verify", input, "--viewer-dir", f.viewer()}, 1, "INPUT \"" + input},
+           Case{{"verify", input, "--viewer-dir", f.viewer()}, 3, "--viewer-dir \"" + f.viewer()},
+       })
+    refused(c);
+
+  // The title is text: "\x81\x60" stands for the wave dash typed.
+  std::vector<Argument> args;
+  for (const std::string& a :
+       {std::string("generate"), input, std::string("--title"), std::string("a\x81\x60"),
+        std::string("--name"), std::string("N"), std::string("--viewer-dir"), f.viewer(), std::string("--no-build")})
+    args.push_back({a, a == "a\x81\x60" ? change : ""});
+  FakeConsole console;
+  ASSERT_EQ(RunCli(args, console), kExitOk) << console.err;
+  EXPECT_EQ(ReadFileBytes(f.ViewerFile("response.1")), "a\x81\x60\r\nN\r\nadi\r\ny\r\n");
+}
+
+// File errors name the file and what was being done with it, then give the
+// platform's text.
+TEST(CliFiles, FileErrorsNameTheFileAndTheOperation) {
+  ToolFolder f;
+  const std::string input = f.Input({"text"});
+  const std::string missing = f.File("missing.txt");
+  std::filesystem::create_directory(f.File("folder"));
+  auto says = [](const char* what, const std::string& path, int code) {
+    return Format(what, path.c_str()) + ": " + IoError(code).what() + "\n";
+  };
+#ifdef _WIN32
+  const std::string folderAsInput = says("cannot open %s for reading", f.File("folder"), 5);
+  constexpr int kFolderCode = 5;  // ERROR_ACCESS_DENIED
+#else
+  const std::string folderAsInput = says("cannot read %s", f.File("folder"), 21);
+  constexpr int kFolderCode = 21;  // EISDIR
+#endif
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;
+  } cases[] = {
+      {{"plan", missing}, says("cannot open %s for reading", missing, 2)},
+      {{"decode", missing}, says("cannot open %s for reading", missing, 2)},
+      {{"verify", missing, "--viewer-dir", f.viewer()}, says("cannot open %s for reading", missing, 2)},
+      {{"generate", missing, "--title", "T", "--name", "N", "--viewer-dir", f.viewer(), "--no-build"},
+       says("cannot open %s for reading", missing, 2)},
+      {{"plan", f.File("folder")}, folderAsInput},
+  };
+  for (const Case& c : cases) {
+    CliRun r = RunTool(c.args);
+    EXPECT_EQ(r.code, kExitFailure) << c.says;
+    EXPECT_EQ(r.err, "pagexgen: " + c.says);
+  }
+
+  // A folder where a volume's file goes: it cannot be created.
+  std::filesystem::create_directory(f.ViewerFile("TextDat.c1"));
+  CliRun r = f.Generate(input);
+  EXPECT_EQ(r.code, kExitFailure);
+  EXPECT_EQ(r.err, "pagexgen: " + says("cannot create %s", f.ViewerFile("TextDat.c1"), kFolderCode));
+  std::filesystem::remove(f.ViewerFile("TextDat.c1"));
+  std::filesystem::create_directory(f.ViewerFile("AdiGen.bat"));
+  r = f.Generate(input);
+  EXPECT_EQ(r.code, kExitFailure);
+  EXPECT_EQ(r.err, "pagexgen: " + says("cannot create %s", f.ViewerFile("AdiGen.bat"), kFolderCode));
+  // verify reads the run's batch file.
+  r = RunTool({"verify", input, "--viewer-dir", f.viewer()});
+  EXPECT_EQ(r.code, kExitFailure);
+  EXPECT_NE(r.err.find(f.ViewerFile("AdiGen.bat")), std::string::npos) << r.err;
+
+#ifndef _WIN32
+  // A full disk: the file is created, its writing fails.
+  std::filesystem::remove(f.ViewerFile("AdiGen.bat"));
+  if (!FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  std::filesystem::remove(f.ViewerFile("make1"));
+  std::filesystem::create_symlink("/dev/full", f.ViewerFile("make1"));
+  r = f.Generate(input);
+  EXPECT_EQ(r.code, kExitFailure);
+  EXPECT_EQ(r.err, "pagexgen: " + says("cannot write %s", f.ViewerFile("make1"), 28));  // ENOSPC
+#endif
 }
 
 TEST(CliPassword, BadPasswordWritesNothing) {
@@ -282,6 +417,60 @@ TEST(CliDecode, PasswordFaultsAndDamageFail) {
   }
 }
 
+// CipherChk is fixed by the viewer's format and sees only a volume's last
+// bytes: decode says so, and verify is the check that catches what it lets by.
+TEST(CliDecode, AnAgreeingCheckIsNoProofAndVerifyIs) {
+  ToolFolder f;
+  const std::vector<std::string> lines = {"The quick brown fox jumps over the lazy dog.",
+                                          "Pack my box with five dozen liquor jugs."};
+  const std::string input = f.Input(lines);
+  const std::string password = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  ASSERT_EQ(f.Generate(input, password).code, kExitOk);
+  const std::string file = f.ViewerFile("TextDat.c1");
+  const std::string note = "'pagexgen verify' against the input is the strong\n  check.\n";
+
+  CliRun r = RunTool({"decode", file, "--password", password});
+  ASSERT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(r.out, JoinCrLf(lines));
+  EXPECT_NE(r.err.find("CipherChk agrees. It depends only on the last few dozen bytes"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(note), std::string::npos) << r.err;
+
+  // A password one character off whose wrong bytes all lie before the bytes
+  // the check still sees.
+  const std::string bytes = ReadFileBytes(file);
+  std::string offByOne;
+  for (std::size_t i = 0; i < password.size() && offByOne.empty(); ++i) {
+    for (char c : std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")) {
+      std::string p = password;
+      if (c == p[i]) continue;
+      p[i] = c;
+      try {
+        DecodeTextDatBytes(bytes, p);
+        offByOne = p;
+        break;
+      } catch (const Error&) {
+      }
+    }
+  }
+  ASSERT_FALSE(offByOne.empty()) << "every password one character off is refused";
+  r = RunTool({"decode", file, "--password", offByOne});
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_NE(r.out, JoinCrLf(lines));
+  EXPECT_NE(r.err.find(note), std::string::npos) << r.err;
+  r = RunTool({"verify", input, "--viewer-dir", f.viewer(), "--password", offByOne});
+  EXPECT_EQ(r.code, kExitFailure);
+  EXPECT_NE(r.err.find("pagexgen: not verified: " + file + ": its line 1 is not line 1 of the input"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.out, "");
+
+  // The plain form has no check value, and nothing to say about one.
+  ASSERT_EQ(f.Generate(input).code, kExitOk);
+  r = RunTool({"decode", file});
+  EXPECT_EQ(r.code, kExitOk);
+  EXPECT_EQ(r.err, "");
+}
+
 TEST(CliVerify, RunsOfBothFormsVerify) {
   std::vector<std::string> lines = Lines(40, 1500, '\\');  // escapes: the forms cut differently
   for (const std::string& l : TrickyLines()) lines.push_back(l);
@@ -316,6 +505,32 @@ TEST(CliVerify, StopsWhereTheInputEndsAndLeavesOlderVolumesAlone) {
   CliRun r = RunTool({"verify", input, "--viewer-dir", f.viewer()});
   EXPECT_EQ(r.code, kExitOk) << r.err;
   EXPECT_EQ(r.out, "verified: 1 volume, 1 line (plain)\n");
+}
+
+// The run's batch file says how many volumes the run has: an input that
+// gives fewer is not the text of that run, even when each volume it gives is.
+TEST(CliVerify, InputThatGivesFewerVolumesThanTheRun) {
+  ToolFolder f;
+  const std::vector<std::string> lines = Lines(3, 12000);  // volumes: lines 1-2, line 3
+  ASSERT_EQ(f.Generate(f.Input(lines)).code, kExitOk);
+  const std::string part = f.Input({lines[0], lines[1]}, "part.txt");  // volume 1 alone
+  auto verify = [&] { return RunTool({"verify", part, "--viewer-dir", f.viewer()}); };
+  CliRun r = verify();
+  EXPECT_EQ(r.code, kExitFailure);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "pagexgen: not verified: the run in " + f.viewer() + " has 2 volumes (AdiGen.bat), but the input gives 1\n");
+
+  // Without the batch file, the volume after the input's may be the same
+  // run's: it is not taken for an older run's.
+  std::filesystem::remove(f.ViewerFile("AdiGen.bat"));
+  r = verify();
+  EXPECT_EQ(r.code, kExitFailure);
+  EXPECT_EQ(r.err, "pagexgen: not verified: the input gives 1 volume, but TextDat.c2 is there too, and no "
+                   "AdiGen.bat says whether the run has it\n");
+  std::filesystem::remove(f.ViewerFile("TextDat.c2"));
+  r = verify();
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(r.out, "verified: 1 volume, 2 lines (plain)\n");
 }
 
 TEST(CliVerify, FindsWhatDiffers) {
@@ -360,10 +575,14 @@ TEST(CliVerify, InputLongerThanTheRun) {
   EXPECT_EQ(r.code, kExitFailure);
   EXPECT_NE(r.err.find("TextDat.c2 ends before line 4"), std::string::npos) << r.err;
 
-  more.back() = std::string(24000, 'x');  // needs a volume 3, which is not there
+  more.back() = std::string(24000, 'x');  // needs a volume 3, which the run does not have
+  WriteFileBytes(f.ViewerFile("TextDat.c3"), "");  // an older run's, say: not read
   r = RunTool({"verify", f.Input(more), "--viewer-dir", f.viewer()});
   EXPECT_EQ(r.code, kExitFailure);
-  EXPECT_NE(r.err.find("TextDat.c3: " + std::string(IoError(2).what())), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("not verified: the run in " + f.viewer() +
+                       " has 2 volumes (AdiGen.bat), but the input goes on: line 4 begins volume 3\n"),
+            std::string::npos)
+      << r.err;
 }
 
 }  // namespace

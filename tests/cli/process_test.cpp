@@ -1,5 +1,5 @@
-// pagexgen as a process on Linux: UTF-8 arguments become CP932 text, and what
-// cannot become CP932 is refused.
+// pagexgen as a process on Linux: UTF-8 arguments become CP932 text, what
+// cannot become CP932 is refused, and so is a path that CP932 cannot hold.
 #ifndef _WIN32
 
 #include <fcntl.h>
@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <tuple>
 
 #include "cli/cli_support.h"
 
@@ -58,6 +61,44 @@ TEST(CliProcess, CharacterWithoutCp932FormExitsTwo) {
   EXPECT_FALSE(FileExists(f.ViewerFile("TextDat.c1")));
 }
 
+// A path whose CP932 form comes back as another path is refused, with a
+// look-alike file or folder beside it that the CP932 form would name; a title
+// is text and takes the CP932 form.
+TEST(CliProcess, PathsThatComeBackAsAnotherPathAreRefused) {
+  ToolFolder f;
+  TempFolder dir;
+  const std::string out = dir.File("stdout.txt");
+  const std::string wave = dir.File("a\u301Cb.txt");   // WAVE DASH
+  const std::string tilde = dir.File("a\uFF5Eb.txt");  // FULLWIDTH TILDE, what 0x8160 gives back
+  WriteFileBytes(wave, "wave dash\r\n");
+  WriteFileBytes(tilde, "fullwidth tilde\r\n");
+  auto [code, err] = RunPagexg({"plan", wave}, out, dir);
+  EXPECT_EQ(code, kExitUsage);
+  EXPECT_EQ(err, "pagexgen: INPUT \"" + tilde +
+                     "\" is not the same path in Shift-JIS (code page 932): U+301C comes back as U+FF5E, so it "
+                     "would name another file or folder\n");
+  EXPECT_EQ(ReadFileBytes(out), "");
+
+  // MINUS SIGN comes back as FULLWIDTH HYPHEN-MINUS: the folder of that name
+  // is left alone.
+  const std::string minus = dir.File("v\u2212"), fullwidth = dir.File("v\uFF0D");
+  std::filesystem::create_directory(minus);
+  std::filesystem::create_directory(fullwidth);
+  WriteFileBytes(JoinPath(fullwidth, "makefile.org"), "TARGET = X\r\nOBJS = Y\r\n");
+  std::tie(code, err) = RunPagexg(
+      {"generate", f.Input({"text"}), "--title", "T", "--name", "N", "--viewer-dir", minus, "--no-build"}, out, dir);
+  EXPECT_EQ(code, kExitUsage);
+  EXPECT_NE(err.find("--viewer-dir \"" + fullwidth + "\" is not the same path"), std::string::npos) << err;
+  EXPECT_NE(err.find("U+2212 comes back as U+FF0D"), std::string::npos) << err;
+  EXPECT_FALSE(FileExists(JoinPath(fullwidth, "TextDat.c1")));
+
+  std::tie(code, err) = RunPagexg(
+      {"generate", f.Input({"text"}), "--title", "\u301C", "--name", "N", "--viewer-dir", f.viewer(), "--no-build"},
+      out, dir);
+  ASSERT_EQ(code, kExitOk) << err;
+  EXPECT_EQ(ReadFileBytes(f.ViewerFile("response.1")), "\x81\x60\r\nN\r\nadi\r\ny\r\n");
+}
+
 TEST(CliProcess, MessagesAreUtf8AndAFullOutputFails) {
   ToolFolder f;
   TempFolder dir;
@@ -74,6 +115,7 @@ TEST(CliProcess, MessagesAreUtf8AndAFullOutputFails) {
   if (!FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   auto [full, fullErr] = RunPagexg({"decode", f.ViewerFile("TextDat.c1")}, "/dev/full", dir);
   EXPECT_EQ(full, kExitFailure) << fullErr;
+  EXPECT_EQ(fullErr, "pagexgen: cannot write standard output: I/O \uFF74\uFF97\uFF70 (28)\n");
 }
 
 }  // namespace
