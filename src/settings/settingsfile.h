@@ -1,0 +1,31 @@
+// The settings file: the three folder settings kept in an INI file beside the
+// program, section "System", one key a folder. Paths and values are CP932 text.
+#pragma once
+
+#include <string>
+
+#include "generate/inputs.h"
+
+namespace pagex {
+
+// The settings file's path: the executable's path with its extension replaced
+// by ".ini" (a trail byte 0x5C is no folder separator; a file name without an
+// extension gets ".ini" appended).
+std::string SettingsFilePath(const std::string& exePath);
+
+#ifdef _WIN32
+// The three folders from the INI file (section "System"); a missing file,
+// section or key reads as empty. Each is read with a 1024-byte buffer, so a
+// value of up to 1023 bytes comes back whole and a longer one as its first
+// 1023 bytes.
+Folders ReadFolderSettings(const std::string& iniPath);
+
+// Writes the three keys in the order LsiCBinFolder, PagexSrcFolder,
+// AddinSaveFolder, one call each. The first failed write throws
+// pagex::Error("<path> に書き込めません") and stops the save; keys written
+// before it stay. Other sections and keys are kept; an empty value is written
+// as the key with an empty value.
+void WriteFolderSettings(const std::string& iniPath, const Folders& folders);
+#endif
+
+}  // namespace pagex
