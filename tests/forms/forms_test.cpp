@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <imm.h>
 
 #include <memory>
 #include <stdexcept>
@@ -14,6 +15,7 @@
 #include "forms/application.h"
 #include "forms/form.h"
 #include "forms/msgdlg.h"
+#include "forms/scoped.h"
 #include "forms/window_support.h"
 #include "generate/messages.h"
 #include "text/errors.h"
@@ -313,10 +315,26 @@ TEST_F(FormsTest, PasteTakesTheFirstLineCutAtACharacterBoundaryAndNeverTheKeyFil
 
 TEST_F(FormsTest, InputMethodResultsPassTheSameGateAsTyping) {
   TTestFm& f = *form_;
+  // A composition completed through the input method, as a user's Enter does.
+  auto compose = [](TEdit* edit, std::wstring_view text) {
+    edit->SetFocus();
+    ScopedImc imc(edit->Handle());
+    ASSERT_TRUE(imc.get());
+    ::ImmSetOpenStatus(imc.get(), TRUE);
+    ASSERT_TRUE(::ImmSetCompositionStringW(imc.get(), SCS_SETSTR, const_cast<wchar_t*>(text.data()),
+                                           static_cast<DWORD>(text.size() * sizeof(wchar_t)),
+                                           nullptr, 0));
+    ASSERT_TRUE(::ImmNotifyIME(imc.get(), NI_COMPOSITIONSTR, CPS_COMPLETE, 0));
+    Pump();
+  };
   Start(f.NameEd, L"ab");
-  for (wchar_t c : std::wstring_view(L"日本語テ€")) ::SendMessageW(f.NameEd->Handle(), WM_IME_CHAR, c, 1);
+  compose(f.NameEd, L"日本語テ€");
   EXPECT_EQ(Text(f.NameEd->Handle()), L"ab日本語");
   EXPECT_EQ(f.keys, std::string("\x93\x96\x8C\x83"));  // lead bytes of 日本語テ
+
+  Start(f.FreeEd, L"");
+  compose(f.FreeEd, L"日本語テスト");
+  EXPECT_EQ(Text(f.FreeEd->Handle()), L"日本語テスト");
 }
 
 TEST_F(FormsTest, EnterEscAndTheCloseBoxEndAModalFormWithTheirResults) {
