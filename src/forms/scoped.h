@@ -76,16 +76,6 @@ struct DropTraits {
 };
 using ScopedDrop = Scoped<DropTraits>;
 
-// A cursor made by the program (CreateCursor, LoadImage without LR_SHARED).
-// The system's shared cursors (LoadCursor with a null instance) are never
-// destroyed and need no owner.
-struct CursorTraits {
-  using Handle = HCURSOR;
-  static Handle Empty() { return nullptr; }
-  static void Close(Handle h) { ::DestroyCursor(h); }
-};
-using ScopedCursor = Scoped<CursorTraits>;
-
 // The clipboard, open for one window while the object lives.
 class ScopedClipboard {
  public:

@@ -22,6 +22,7 @@
 #include "app/main.h"
 #include "forms/scoped.h"
 #include "forms/window_support.h"
+#include "settings/settingsfile.h"
 #include "settings/sysset.h"
 #include "text/encoding.h"
 #include "text/temp_files.h"
@@ -495,10 +496,16 @@ TEST_F(MainFmTest, TheLayoutFollowsTheDisplaysDpi) {
   EXPECT_EQ(fontHeight(H(MainFm->Label1)), -12);
 }
 
-#ifndef PAGEX_SETTINGS_STAND_IN
 TEST_F(MainFmTest, StartUpLoadsTheFolderSettingsOnceFromTheFileBesideTheProgram) {
+#ifdef PAGEX_SETTINGS_STAND_IN
+  GTEST_SKIP() << "the settings file's reader is not merged yet (a stand-in is linked)";
+#endif
   Application().DestroyForms();
   const std::string ini = SettingsFilePath(Application().ExeName());
+  struct Removed {
+    const std::string& path;
+    ~Removed() { std::filesystem::remove(path); }
+  } removed{ini};
   // LSI-C bin folder, a Japanese viewer folder (表 ends in byte 0x5C), an empty one.
   testing::WriteFileBytes(ini,
                           "[System]\r\nLsiCBinFolder=C:\\lsic86\\bin\r\n"
@@ -517,9 +524,7 @@ TEST_F(MainFmTest, StartUpLoadsTheFolderSettingsOnceFromTheFileBesideTheProgram)
   driver.Join();
   EXPECT_TRUE(driver.Found());
   EXPECT_EQ(LsiCBinFolder, "C:\\lsic86\\bin");
-  std::filesystem::remove(ini);
 }
-#endif
 
 }  // namespace
 }  // namespace pagex

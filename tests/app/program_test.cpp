@@ -121,9 +121,14 @@ TEST(Program, ShowsItsMainWindowWithTheOtherTwoHiddenAndEndsWhenItIsClosed) {
   EXPECT_EQ(Text(main), L"CALEID Read Only Text アドイン作成");
   EXPECT_EQ(ClientSize(main).cx, 314);
   EXPECT_EQ(ClientSize(main).cy, 272);
+  // Focus arrives as the window is activated, just after it shows.
   GUITHREADINFO gui{};
   gui.cbSize = sizeof gui;
-  ASSERT_TRUE(::GetGUIThreadInfo(::GetWindowThreadProcessId(main, nullptr), &gui));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (::GetGUIThreadInfo(::GetWindowThreadProcessId(main, nullptr), &gui) &&
+         gui.hwndFocus != ::GetDlgItem(main, IDE_SRC_FILE) &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(gui.hwndFocus, ::GetDlgItem(main, IDE_SRC_FILE));
   for (const wchar_t* hidden : {L"TAboutBox", L"TSysSetFm"}) {
     HWND w = program.Find(hidden, false);
