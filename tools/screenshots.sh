@@ -23,9 +23,13 @@ mkdir -p "$out"
 # The private prefix has neither setting of its own; both go again at the end.
 appdefaults='HKCU\Software\Wine\AppDefaults\PagexG.exe'
 desktop='HKCU\Control Panel\Desktop'
+# The dpi setting lasts only until the program has read it, at its start.
+restore_dpi() {
+  "$wine" reg delete "$desktop" /v LogPixels /f >/dev/null 2>&1 || true
+}
 restore() {
   "$wine" reg delete "$appdefaults" /f >/dev/null 2>&1 || true
-  "$wine" reg delete "$desktop" /v LogPixels /f >/dev/null 2>&1 || true
+  restore_dpi
 }
 trap restore EXIT
 "$wine" reg add "$appdefaults\X11 Driver" /v Managed /d N /f >/dev/null
@@ -36,6 +40,7 @@ shoot() {
   local program=$!
   local rect
   rect=$("$wine" "$build/winprobe.exe" rect TMainFm 60 | tr -d '\r')
+  restore_dpi
   local x y w h
   read -r x y w h <<<"$rect"
   sleep 1  # its first paint

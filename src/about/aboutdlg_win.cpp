@@ -7,15 +7,15 @@ TAboutBox* AboutBox = nullptr;
 namespace {
 
 using forms::ControlKind;
-using forms::ControlSpec;
+using forms::ControlDef;
 
 enum : int { IDT_PANEL = 101, IDT_PRODUCT_NAME, IDT_VERSION, IDT_COPYRIGHT };
 
-constexpr forms::FontSpec kProductNameFont{L"Times New Roman", 32, ANSI_CHARSET, true, true};
+constexpr forms::FontDef kProductNameFont{L"Times New Roman", 32, ANSI_CHARSET, true, true};
 
 // The labels show the layout's own texts until the box reads the program's
 // version resource.
-constexpr ControlSpec kControls[] = {
+constexpr ControlDef kControls[] = {
     {.kind = ControlKind::kPanel, .name = "Panel1", .id = IDT_PANEL, .caption = L"",
      .bounds = {8, 8, 277, 105}, .tabOrder = 0, .options = forms::kLowered},
     {.kind = ControlKind::kButton, .name = "OKButton", .id = IDOK, .caption = L"OK",
@@ -31,7 +31,7 @@ constexpr ControlSpec kControls[] = {
      .parent = "Panel1"},
 };
 
-constexpr forms::FormSpec kAboutBox{
+constexpr forms::FormDef kAboutBox{
     .className = L"TAboutBox",
     .caption = L"ﾊﾞｰｼﾞｮﾝ情報",
     .clientWidth = 293,

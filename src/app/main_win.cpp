@@ -19,12 +19,12 @@ std::string AddinSaveFolder;
 namespace {
 
 using forms::ControlKind;
-using forms::ControlSpec;
+using forms::ControlDef;
 
-constexpr forms::FontSpec kPasswordFont{L"ＭＳ ゴシック", 16, SHIFTJIS_CHARSET};
+constexpr forms::FontDef kPasswordFont{L"ＭＳ ゴシック", 16, SHIFTJIS_CHARSET};
 
 // The controls in tab order, then the labels.
-constexpr ControlSpec kControls[] = {
+constexpr ControlDef kControls[] = {
     {.kind = ControlKind::kEdit, .name = "SrcFileEd", .id = IDE_SRC_FILE, .caption = L"",
      .bounds = {16, 64, 281, 20}, .tabOrder = 0},
     {.kind = ControlKind::kButton, .name = "Button1", .id = IDB_BROWSE, .caption = L"参照...",
@@ -63,7 +63,7 @@ constexpr ControlSpec kControls[] = {
      .caption = L"パスワード", .bounds = {16, 214, 54, 12}},
 };
 
-constexpr forms::FormSpec kMainFm{
+constexpr forms::FormDef kMainFm{
     .className = L"TMainFm",
     .caption = L"CALEID Read Only Text アドイン作成",
     .clientWidth = 314,

@@ -18,14 +18,14 @@ class TForm;
 
 class TControl : public TComponent {
  public:
-  TControl(TForm& form, const ControlSpec& spec);
+  TControl(TForm& form, const ControlDef& def);
   ~TControl() override = default;
   TControl(const TControl&) = delete;
   TControl& operator=(const TControl&) = delete;
 
   HWND Handle() const { return hwnd_; }
-  int Id() const { return spec_.id; }
-  const ControlSpec& Spec() const { return spec_; }
+  int Id() const { return def_.id; }
+  const ControlDef& Def() const { return def_; }
   TForm& Form() const { return form_; }
 
   bool Enabled() const;
@@ -52,7 +52,7 @@ class TControl : public TComponent {
 
  private:
   TForm& form_;
-  const ControlSpec& spec_;
+  const ControlDef& def_;
 };
 
 class TLabel : public TControl {
@@ -76,7 +76,7 @@ class TEdit : public TControl {
 
   std::string Text() const { return Caption(); }
   void SetText(std::string_view text) { SetCaption(text); }
-  std::size_t MaxBytes() const { return Spec().maxBytes; }
+  std::size_t MaxBytes() const { return Def().maxBytes; }
 
   TKeyPressEvent OnKeyPress;
 
@@ -98,9 +98,9 @@ class TButton : public TControl {
  public:
   using TControl::TControl;
 
-  bool IsDefault() const { return (Spec().options & kDefaultButton) != 0; }
-  bool IsCancel() const { return (Spec().options & kCancelButton) != 0; }
-  TModalResult ModalResult() const { return Spec().modalResult; }
+  bool IsDefault() const { return (Def().options & kDefaultButton) != 0; }
+  bool IsCancel() const { return (Def().options & kCancelButton) != 0; }
+  TModalResult ModalResult() const { return Def().modalResult; }
   // As a press: sets the form's modal result when the button has one, then
   // runs OnClick.
   void Click();

@@ -17,17 +17,17 @@ namespace pagex::forms {
 
 // --- TControl -------------------------------------------------------------
 
-TControl::TControl(TForm& form, const ControlSpec& spec)
-    : TComponent(spec.name), form_(form), spec_(spec) {}
+TControl::TControl(TForm& form, const ControlDef& def)
+    : TComponent(def.name), form_(form), def_(def) {}
 
 HWND TControl::MakeWindow(const wchar_t* windowClass, DWORD style, DWORD exStyle, HWND parent) {
   style |= WS_CHILD;
-  if (!(spec_.options & kHidden)) style |= WS_VISIBLE;
-  if (spec_.options & kDisabled) style |= WS_DISABLED;
-  if (spec_.tabOrder >= 0) style |= WS_TABSTOP;
+  if (!(def_.options & kHidden)) style |= WS_VISIBLE;
+  if (def_.options & kDisabled) style |= WS_DISABLED;
+  if (def_.tabOrder >= 0) style |= WS_TABSTOP;
   // Placed and given its font by the form's layout.
-  hwnd_ = ::CreateWindowExW(exStyle, windowClass, spec_.caption ? spec_.caption : L"", style, 0, 0,
-                            0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec_.id)),
+  hwnd_ = ::CreateWindowExW(exStyle, windowClass, def_.caption ? def_.caption : L"", style, 0, 0,
+                            0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(def_.id)),
                             ::GetModuleHandleW(nullptr), nullptr);
   if (!hwnd_) throw Error(WindowNotMadeMessage(::GetLastError()));
   return hwnd_;
@@ -71,7 +71,7 @@ void TControl::SetCaption(std::string_view text) {
 // --- TLabel ---------------------------------------------------------------
 
 void TLabel::CreateHandle(HWND parent) {
-  MakeWindow(L"STATIC", (Spec().options & kCentered) ? SS_CENTER : SS_LEFT, 0, parent);
+  MakeWindow(L"STATIC", (Def().options & kCentered) ? SS_CENTER : SS_LEFT, 0, parent);
 }
 
 // --- TEdit ----------------------------------------------------------------
@@ -79,7 +79,7 @@ void TLabel::CreateHandle(HWND parent) {
 void TEdit::CreateHandle(HWND parent) {
   MakeWindow(L"EDIT", ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, parent);
   ::SetWindowSubclass(hwnd_, &TEdit::SubclassProc, 0, reinterpret_cast<DWORD_PTR>(this));
-  if (Spec().options & kNoIme) ::ImmAssociateContextEx(hwnd_, nullptr, 0);
+  if (Def().options & kNoIme) ::ImmAssociateContextEx(hwnd_, nullptr, 0);
 }
 
 LRESULT CALLBACK TEdit::SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
@@ -252,7 +252,7 @@ void TPanel::CreateHandle(HWND parent) {
   }();
   (void)registered;
   MakeWindow(kPanelClass, WS_CLIPSIBLINGS, WS_EX_CONTROLPARENT, parent);
-  ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, static_cast<LONG_PTR>(Spec().options));
+  ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, static_cast<LONG_PTR>(Def().options));
 }
 
 LRESULT CALLBACK TPanel::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -75,7 +75,7 @@ class Binder {
 
 class TForm : public TComponent {
  public:
-  explicit TForm(const FormSpec& spec);
+  explicit TForm(const FormDef& def);
   ~TForm() override;
   TForm(const TForm&) = delete;
   TForm& operator=(const TForm&) = delete;
@@ -86,7 +86,7 @@ class TForm : public TComponent {
   void Create();
 
   HWND Handle() const { return hwnd_.get(); }
-  const FormSpec& Spec() const { return spec_; }
+  const FormDef& Def() const { return def_; }
 
   void Show();
   void Hide();
@@ -125,7 +125,7 @@ class TForm : public TComponent {
   void FocusFirstOrLast();
   void DropFiles(HDROP drop);
 
-  const FormSpec& spec_;
+  const FormDef& def_;
   ScopedWindow hwnd_;
   std::vector<std::unique_ptr<TControl>> controls_;
   ScopedFont font_;

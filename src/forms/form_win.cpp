@@ -18,22 +18,22 @@ namespace {
 constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kFormExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 
-ScopedFont MakeFont(const FontSpec& spec, int dpi) {
-  return ScopedFont(::CreateFontW(-ScaleDpi(spec.height, dpi), 0, 0, 0,
-                                  spec.bold ? FW_BOLD : FW_NORMAL, spec.italic, FALSE, FALSE,
-                                  spec.charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                  DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, spec.face));
+ScopedFont MakeFont(const FontDef& def, int dpi) {
+  return ScopedFont(::CreateFontW(-ScaleDpi(def.height, dpi), 0, 0, 0,
+                                  def.bold ? FW_BOLD : FW_NORMAL, def.italic, FALSE, FALSE,
+                                  def.charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                  DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, def.face));
 }
 
-std::unique_ptr<TControl> MakeControl(TForm& form, const ControlSpec& spec) {
-  switch (spec.kind) {
-    case ControlKind::kLabel: return std::make_unique<TLabel>(form, spec);
-    case ControlKind::kEdit: return std::make_unique<TEdit>(form, spec);
-    case ControlKind::kButton: return std::make_unique<TButton>(form, spec);
-    case ControlKind::kCheckBox: return std::make_unique<TCheckBox>(form, spec);
-    case ControlKind::kPanel: return std::make_unique<TPanel>(form, spec);
+std::unique_ptr<TControl> MakeControl(TForm& form, const ControlDef& def) {
+  switch (def.kind) {
+    case ControlKind::kLabel: return std::make_unique<TLabel>(form, def);
+    case ControlKind::kEdit: return std::make_unique<TEdit>(form, def);
+    case ControlKind::kButton: return std::make_unique<TButton>(form, def);
+    case ControlKind::kCheckBox: return std::make_unique<TCheckBox>(form, def);
+    case ControlKind::kPanel: return std::make_unique<TPanel>(form, def);
   }
-  throw std::logic_error(std::string("unknown kind of control ") + spec.name);
+  throw std::logic_error(std::string("unknown kind of control ") + def.name);
 }
 
 BOOL CALLBACK CollectEnabled(HWND w, LPARAM list) {
@@ -59,7 +59,7 @@ void CenterOnScreen(HWND hwnd) {
   ::SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-TForm::TForm(const FormSpec& spec) : spec_(spec) {}
+TForm::TForm(const FormDef& def) : def_(def) {}
 
 TForm::~TForm() {
   Application().FormGone(this);
@@ -72,7 +72,7 @@ TForm::~TForm() {
 void TForm::RegisterClassOnce() const {
   WNDCLASSEXW existing{};
   existing.cbSize = sizeof existing;
-  if (::GetClassInfoExW(::GetModuleHandleW(nullptr), spec_.className, &existing)) return;
+  if (::GetClassInfoExW(::GetModuleHandleW(nullptr), def_.className, &existing)) return;
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = &TForm::WindowProc;
@@ -80,7 +80,7 @@ void TForm::RegisterClassOnce() const {
   wc.hIcon = ::LoadIconW(nullptr, IDI_APPLICATION);
   wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  wc.lpszClassName = spec_.className;
+  wc.lpszClassName = def_.className;
   if (!::RegisterClassExW(&wc)) throw Error(WindowNotMadeMessage(::GetLastError()));
 }
 
@@ -92,9 +92,9 @@ void TForm::Create() {
   // The size for the dpi the window will most likely get; ApplyDpi below
   // corrects it once the window knows its display.
   const int dpi = owner ? WindowDpi(owner) : SystemDpi();
-  const SIZE outer = OuterSize({ScaleDpi(spec_.clientWidth, dpi), ScaleDpi(spec_.clientHeight, dpi)},
+  const SIZE outer = OuterSize({ScaleDpi(def_.clientWidth, dpi), ScaleDpi(def_.clientHeight, dpi)},
                                kFormStyle, kFormExStyle, dpi);
-  HWND hwnd = ::CreateWindowExW(kFormExStyle, spec_.className, spec_.caption, kFormStyle,
+  HWND hwnd = ::CreateWindowExW(kFormExStyle, def_.className, def_.caption, kFormStyle,
                                 CW_USEDEFAULT, CW_USEDEFAULT, outer.cx, outer.cy, owner, nullptr,
                                 ::GetModuleHandleW(nullptr), this);
   if (!hwnd) throw Error(WindowNotMadeMessage(::GetLastError()));
@@ -108,7 +108,7 @@ void TForm::Create() {
   CreateControls();
   ApplyDpi(WindowDpi(hwnd));
   BindAll();
-  if (spec_.onDropFiles) ::DragAcceptFiles(hwnd, TRUE);
+  if (def_.onDropFiles) ::DragAcceptFiles(hwnd, TRUE);
   if (onCreate_) onCreate_(this);
 }
 
@@ -116,22 +116,22 @@ void TForm::CreateControls() {
   // The order of making is the order Tab follows: controls with a tab order
   // first, by it, then the others as the table lists them. Panels come before
   // the controls they hold.
-  std::vector<const ControlSpec*> order;
-  for (const ControlSpec& spec : spec_.controls) order.push_back(&spec);
-  std::stable_sort(order.begin(), order.end(), [](const ControlSpec* a, const ControlSpec* b) {
+  std::vector<const ControlDef*> order;
+  for (const ControlDef& def : def_.controls) order.push_back(&def);
+  std::stable_sort(order.begin(), order.end(), [](const ControlDef* a, const ControlDef* b) {
     if ((a->parent != nullptr) != (b->parent != nullptr)) return a->parent == nullptr;
     if ((a->tabOrder < 0) != (b->tabOrder < 0)) return a->tabOrder >= 0;
     return a->tabOrder < b->tabOrder;
   });
-  for (const ControlSpec* spec : order) {
+  for (const ControlDef* def : order) {
     HWND parent = hwnd_.get();
-    if (spec->parent) {
-      TControl* panel = FindControl(spec->parent);
+    if (def->parent) {
+      TControl* panel = FindControl(def->parent);
       if (!dynamic_cast<TPanel*>(panel))
-        throw std::logic_error(std::string("no panel ") + spec->parent + " for " + spec->name);
+        throw std::logic_error(std::string("no panel ") + def->parent + " for " + def->name);
       parent = panel->Handle();
     }
-    auto control = MakeControl(*this, *spec);
+    auto control = MakeControl(*this, *def);
     control->CreateHandle(parent);
     controls_.push_back(std::move(control));
   }
@@ -156,44 +156,44 @@ void TForm::BindAll() {
     return it->second;
   };
   for (const auto& control : controls_) {
-    const ControlSpec& spec = control->Spec();
-    if (spec.onClick) {
+    const ControlDef& def = control->Def();
+    if (def.onClick) {
       if (auto* button = dynamic_cast<TButton*>(control.get())) {
-        button->OnClick = notify(spec.onClick);
+        button->OnClick = notify(def.onClick);
       } else if (auto* box = dynamic_cast<TCheckBox*>(control.get())) {
-        box->OnClick = notify(spec.onClick);
+        box->OnClick = notify(def.onClick);
       } else {
         throw std::logic_error(control->Name() + " has no click event");
       }
     }
-    if (spec.onKeyPress) {
+    if (def.onKeyPress) {
       auto* edit = dynamic_cast<TEdit*>(control.get());
-      auto it = b.keyPress_.find(spec.onKeyPress);
+      auto it = b.keyPress_.find(def.onKeyPress);
       if (!edit || it == b.keyPress_.end())
-        throw std::logic_error(std::string("key press handler ") + spec.onKeyPress + " is not bound");
+        throw std::logic_error(std::string("key press handler ") + def.onKeyPress + " is not bound");
       edit->OnKeyPress = it->second;
     }
   }
-  if (spec_.onCreate) onCreate_ = notify(spec_.onCreate);
-  if (spec_.onDropFiles) {
-    auto it = b.dropFiles_.find(spec_.onDropFiles);
+  if (def_.onCreate) onCreate_ = notify(def_.onCreate);
+  if (def_.onDropFiles) {
+    auto it = b.dropFiles_.find(def_.onDropFiles);
     if (it == b.dropFiles_.end())
-      throw std::logic_error(std::string("handler ") + spec_.onDropFiles + " is not bound");
+      throw std::logic_error(std::string("handler ") + def_.onDropFiles + " is not bound");
     onDropFiles_ = it->second;
   }
 }
 
 void TForm::ApplyDpi(int dpi) {
   dpi_ = dpi;
-  ScopedFont font = MakeFont(spec_.font, dpi);
+  ScopedFont font = MakeFont(def_.font, dpi);
   std::map<const TControl*, ScopedFont> ownFonts;
   for (const auto& control : controls_) {
-    const Bounds& b = control->Spec().bounds;
+    const Bounds& b = control->Def().bounds;
     ::SetWindowPos(control->Handle(), nullptr, ScaleDpi(b.left, dpi), ScaleDpi(b.top, dpi),
                    ScaleDpi(b.width, dpi), ScaleDpi(b.height, dpi),
                    SWP_NOZORDER | SWP_NOACTIVATE);
     HFONT use = font.get();
-    if (const FontSpec* own = control->Spec().font) {
+    if (const FontDef* own = control->Def().font) {
       ScopedFont made = MakeFont(*own, dpi);
       use = made.get();
       ownFonts[control.get()] = std::move(made);
@@ -201,7 +201,7 @@ void TForm::ApplyDpi(int dpi) {
     ::SendMessageW(control->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(use), FALSE);
   }
   HWND hwnd = hwnd_.get();
-  const SIZE client{ScaleDpi(spec_.clientWidth, dpi), ScaleDpi(spec_.clientHeight, dpi)};
+  const SIZE client{ScaleDpi(def_.clientWidth, dpi), ScaleDpi(def_.clientHeight, dpi)};
   SIZE outer = OuterSize(client, static_cast<DWORD>(::GetWindowLongW(hwnd, GWL_STYLE)),
                          static_cast<DWORD>(::GetWindowLongW(hwnd, GWL_EXSTYLE)), dpi);
   ::SetWindowPos(hwnd, nullptr, 0, 0, outer.cx, outer.cy,
@@ -237,7 +237,7 @@ TControl* TForm::ControlOf(HWND hwnd) const {
 }
 
 void TForm::Show() {
-  if (spec_.position == Position::kScreenCenter) CenterOnScreen(hwnd_.get());
+  if (def_.position == Position::kScreenCenter) CenterOnScreen(hwnd_.get());
   ::ShowWindow(hwnd_.get(), SW_SHOWNORMAL);
   ::UpdateWindow(hwnd_.get());
 }

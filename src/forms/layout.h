@@ -20,7 +20,7 @@ struct Bounds {
 
 // A font: face name, character height in pixels at 96 dpi (the cell height
 // less its internal leading), character set.
-struct FontSpec {
+struct FontDef {
   const wchar_t* face;
   int height;
   BYTE charset;
@@ -40,7 +40,7 @@ enum ControlOption : unsigned {
   kLowered = 1u << 6,        // panel: lowered outer bevel
 };
 
-struct ControlSpec {
+struct ControlDef {
   ControlKind kind;
   const char* name;          // the form's member, e.g. "SrcFileEd"
   int id;                    // control identifier (IDE_ edit, IDB_ button, ...)
@@ -52,7 +52,7 @@ struct ControlSpec {
   TModalResult modalResult = mrNone;  // button: ends a modal form with this result
   const char* onClick = nullptr;      // handler names, bound by the form
   const char* onKeyPress = nullptr;
-  const FontSpec* font = nullptr;     // own font; null: the form's
+  const FontDef* font = nullptr;     // own font; null: the form's
   const char* parent = nullptr;       // the panel that holds the control; null: the form
 };
 
@@ -62,15 +62,15 @@ enum class Position {
 };
 
 // A form: fixed dialog frame with a close box and no other caption buttons.
-struct FormSpec {
+struct FormDef {
   const wchar_t* className;  // window class, the form's class name ("TMainFm")
   const wchar_t* caption;
   int clientWidth, clientHeight;
   Position position;
-  FontSpec font;
+  FontDef font;
   const char* onCreate = nullptr;     // run once, after the controls are made, before any showing
   const char* onDropFiles = nullptr;  // set: the form takes files dropped from the shell
-  std::span<const ControlSpec> controls;
+  std::span<const ControlDef> controls;
 };
 
 }  // namespace pagex::forms

@@ -9,11 +9,11 @@ TSysSetFm* SysSetFm = nullptr;
 namespace {
 
 using forms::ControlKind;
-using forms::ControlSpec;
+using forms::ControlDef;
 
 // OK and Cancel; the folder edits and their browse buttons come with the
 // dialog's own change.
-constexpr ControlSpec kControls[] = {
+constexpr ControlDef kControls[] = {
     {.kind = ControlKind::kButton, .name = "Button1", .id = IDOK, .caption = L"OK",
      .bounds = {140, 169, 75, 25}, .tabOrder = 0, .options = forms::kDefaultButton,
      .modalResult = forms::mrOk},
@@ -22,7 +22,7 @@ constexpr ControlSpec kControls[] = {
      .modalResult = forms::mrCancel},
 };
 
-constexpr forms::FormSpec kSysSetFm{
+constexpr forms::FormDef kSysSetFm{
     .className = L"TSysSetFm",
     .caption = L"環境設定",
     .clientWidth = 318,

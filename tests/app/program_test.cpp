@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -141,9 +142,11 @@ TEST(Program, ShowsItsMainWindowWithTheOtherTwoHiddenAndEndsWhenItIsClosed) {
 }
 
 TEST(Program, StartsScaledOnA144DpiDisplay) {
-  ScopedLogPixels dpi(144);
+  // The setting lasts only until the program has read it, at its start.
+  auto dpi = std::make_optional<ScopedLogPixels>(144);
   RunningProgram program;
   HWND main = program.WaitForMainWindow();
+  dpi.reset();
   ASSERT_TRUE(main) << "no main window";
   EXPECT_EQ(ClientSize(main).cx, 471);
   EXPECT_EQ(ClientSize(main).cy, 408);

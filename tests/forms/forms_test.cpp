@@ -39,9 +39,9 @@ using testing::WindowDriver;
 
 enum : int { IDE_NAME = 201, IDE_FREE, IDB_GO, IDB_CANCEL, IDT_PANEL, IDT_INSIDE };
 
-constexpr FontSpec kInsideFont{L"ＭＳ ゴシック", 16, SHIFTJIS_CHARSET};
+constexpr FontDef kInsideFont{L"ＭＳ ゴシック", 16, SHIFTJIS_CHARSET};
 
-constexpr ControlSpec kControls[] = {
+constexpr ControlDef kControls[] = {
     {.kind = ControlKind::kEdit, .name = "NameEd", .id = IDE_NAME, .caption = L"",
      .bounds = {8, 8, 120, 20}, .tabOrder = 0, .maxBytes = 8, .onKeyPress = "NameEdKeyPress"},
     {.kind = ControlKind::kEdit, .name = "FreeEd", .id = IDE_FREE, .caption = L"",
@@ -60,7 +60,7 @@ constexpr ControlSpec kControls[] = {
      .bounds = {4, 4, 100, 12}, .font = &kInsideFont, .parent = "Panel1"},
 };
 
-constexpr FormSpec kTestFm{
+constexpr FormDef kTestFm{
     .className = L"TTestFm",
     .caption = L"テスト",
     .clientWidth = 220,
