@@ -1,6 +1,10 @@
 # Pagex Generator: one entry point for building, testing and running.
-#   make run     install what is missing, build natively, generate add-in sources for
-#                samples/sample.txt with the command-line tool
+#   make run     install what is missing, build PagexG.exe and open its window under Wine
+#                (private prefix build/wineprefix), until it is closed; without a display,
+#                the command-line demo instead (make demo)
+#   make demo    build natively, generate add-in sources for samples/sample.txt with the
+#                command-line tool
+#   make screenshots  pictures of the program's windows under Xvfb, into build/screenshots/
 #   make test    install what is missing, build all, run every test (native, Windows under
 #                Wine, bounded fuzz run); non-zero exit on any failure
 #   make build   configure and build build/native, build/win64, build/win32
@@ -23,7 +27,8 @@ WINEPREFIX_DIR := $(CURDIR)/$(BUILD)/wineprefix
 
 CMAKE_COMMON := -DCMAKE_BUILD_TYPE=Release -Wno-dev
 
-.PHONY: deps build build-native build-win64 build-win32 build-fuzz test fuzz run bench clean
+.PHONY: deps build build-native configure-win64 build-win64 program-win64 build-win32 build-fuzz \
+        test fuzz run demo screenshots bench clean
 
 deps:
 	@tools/deps.sh
@@ -34,11 +39,17 @@ build-native:
 	cmake -S . -B $(NATIVE) $(CMAKE_COMMON) >/dev/null
 	cmake --build $(NATIVE) -j$(JOBS)
 
-build-win64:
+configure-win64:
 	cmake -S . -B $(WIN64) $(CMAKE_COMMON) \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
 	  -DPAGEX_WINEPREFIX=$(WINEPREFIX_DIR) >/dev/null
+
+build-win64: configure-win64
 	cmake --build $(WIN64) -j$(JOBS)
+
+# The program and the tool that finds its windows, without the tests.
+program-win64: configure-win64
+	cmake --build $(WIN64) -j$(JOBS) --target PagexG winprobe
 
 build-win32:
 	cmake -S . -B $(WIN32) $(CMAKE_COMMON) \
@@ -57,13 +68,27 @@ test: deps
 fuzz: deps build-fuzz
 	@tools/fuzz.sh $(FUZZDIR) $(FUZZ_SECS)
 
-run: deps build-native
+run: deps
+	@if [[ -n "$${DISPLAY:-}" ]]; then \
+	  $(MAKE) program-win64 && \
+	  echo "+ tools/wine-run.sh $(WINEPREFIX_DIR) $(WIN64)/PagexG.exe" && \
+	  tools/wine-run.sh $(WINEPREFIX_DIR) $(WIN64)/PagexG.exe; \
+	else \
+	  echo "make run: no display (DISPLAY is not set), so the window cannot open;"; \
+	  echo "make run: running the command-line demo instead (make demo)."; \
+	  $(MAKE) demo; \
+	fi
+
+demo: deps build-native
 	@out=$$(mktemp -d /tmp/pagexgen-run.XXXXXX) && \
 	cp samples/makefile.org "$$out/" && \
 	echo "+ ./$(NATIVE)/pagexgen generate samples/sample.txt --title 'Pagex sample' --name SAMPLE --viewer-dir $$out --no-build" && \
 	./$(NATIVE)/pagexgen generate samples/sample.txt --title 'Pagex sample' --name SAMPLE \
 	  --viewer-dir "$$out" --no-build && \
 	echo "+ ls -lR $$out" && ls -lR "$$out"
+
+screenshots: deps program-win64
+	@tools/wine-session.sh $(WINEPREFIX_DIR) tools/screenshots.sh $(WIN64) $(BUILD)/screenshots
 
 bench: deps build-native
 	bench/bench.sh $(NATIVE)

@@ -10,7 +10,8 @@ packages=(
   g++ cmake make
   googletest libgtest-dev libbenchmark-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-tools
-  wine64 xvfb xauth fonts-ipafont-gothic
+  wine64 xvfb xauth fonts-ipafont-gothic fonts-wine
+  x11-apps imagemagick
   clang libclang-rt-14-dev
   xxd time man-db
   locales

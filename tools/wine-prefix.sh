@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # wine-prefix.sh PREFIX
 # Makes the private Wine prefix PREFIX once (wineboot -i, then the Japanese UI face names
-# mapped to the IPA fonts); does nothing when it is already made. Safe to call from
-# several processes at once.
+# mapped to the IPA fonts, Japanese text in captions and message boxes, the caption
+# buttons' font, no window manager waits for the window tests); does nothing when it is
+# already made at this script's version. Safe to call from several processes at once.
 set -euo pipefail
 
 prefix=$(realpath -m "$1")
@@ -12,9 +13,11 @@ wineserver=/usr/lib/wine/wineserver
 mkdir -p "$(dirname "$prefix")"
 exec 9>"$prefix.lock"
 flock 9
-# A prefix made before wine32 was installed cannot run 32-bit programs: made anew.
+# Raised whenever what a prefix gets changes: an older prefix is made anew. So is one
+# made before wine32 was installed, which cannot run 32-bit programs.
+version=3
 wow64_ready() { [[ ! -e /usr/lib/i386-linux-gnu/wine ]] || [[ -e $prefix/drive_c/windows/syswow64/kernel32.dll ]]; }
-[[ -f $prefix/.pagex-ready ]] && wow64_ready && exit 0
+[[ -f $prefix/.pagex-ready && $(cat "$prefix/.pagex-ready") == "$version" ]] && wow64_ready && exit 0
 
 export WINEPREFIX=$prefix
 export WINEDEBUG=${WINEDEBUG:--all}
@@ -46,7 +49,22 @@ for face in "${!faces[@]}"; do
   fi
 done
 
+# Japanese text in window captions and message boxes (drawn in Tahoma, which has no
+# Japanese glyphs), linked to IPAPGothic as Windows links Tahoma to its Japanese fonts.
+"$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+  /v Tahoma /t REG_MULTI_SZ /d 'ipagp.ttf,IPAPGothic' /f >/dev/null
+# The caption buttons are drawn with Wine's Marlett (package fonts-wine), which this Wine
+# finds only in the prefix's own font folder.
+if [[ -f /usr/share/wine/fonts/marlett.ttf ]]; then
+  cp /usr/share/wine/fonts/marlett.ttf "$prefix/drive_c/windows/Fonts/"
+fi
+# The window tests' windows are not handed to a window manager: with none running (Xvfb)
+# Wine would wait 2 s for it each time a window is hidden.
+for exe in forms_tests.exe app_tests.exe; do
+  "$wine" reg add "HKCU\\Software\\Wine\\AppDefaults\\$exe\\X11 Driver" /v Managed /d N /f >/dev/null
+done
+
 # Let the server write the registry out before the prefix counts as made.
 timeout 120 "$wineserver" -w || true
-touch "$prefix/.pagex-ready"
+echo "$version" >"$prefix/.pagex-ready"
 echo "wine-prefix.sh: made $prefix in $SECONDS s" >&2

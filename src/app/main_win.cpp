@@ -1,0 +1,166 @@
+#include "app/main.h"
+
+#include <commdlg.h>
+
+#include "about/aboutdlg.h"
+#include "forms/msgdlg.h"
+#include "generate/inputs.h"
+#include "settings/settingsfile.h"
+#include "settings/sysset.h"
+#include "text/encoding.h"
+
+namespace pagex {
+
+TMainFm* MainFm = nullptr;
+std::string LsiCBinFolder;
+std::string PagexSrcFolder;
+std::string AddinSaveFolder;
+
+namespace {
+
+using forms::ControlKind;
+using forms::ControlDef;
+
+constexpr forms::FontDef kPasswordFont{L"ＭＳ ゴシック", 16, SHIFTJIS_CHARSET};
+
+// The controls in tab order, then the labels.
+constexpr ControlDef kControls[] = {
+    {.kind = ControlKind::kEdit, .name = "SrcFileEd", .id = IDE_SRC_FILE, .caption = L"",
+     .bounds = {16, 64, 281, 20}, .tabOrder = 0},
+    {.kind = ControlKind::kButton, .name = "Button1", .id = IDB_BROWSE, .caption = L"参照...",
+     .bounds = {128, 46, 41, 17}, .tabOrder = 1, .onClick = "Button1Click"},
+    {.kind = ControlKind::kEdit, .name = "AddinTitleEd", .id = IDE_ADDIN_TITLE, .caption = L"",
+     .bounds = {16, 112, 281, 20}, .tabOrder = 2, .maxBytes = kMaxTitleBytes},
+    {.kind = ControlKind::kEdit, .name = "AddinFileNameEd", .id = IDE_ADDIN_FILE_NAME,
+     .caption = L"", .bounds = {80, 144, 65, 20}, .tabOrder = 3, .maxBytes = kMaxNameBytes},
+    {.kind = ControlKind::kCheckBox, .name = "PasswordCbx", .id = IDX_PASSWORD,
+     .caption = L"パスワードを使用する", .bounds = {16, 184, 137, 17}, .tabOrder = 4,
+     .onClick = "PasswordCbxClick"},
+    // Disabled at start by FormCreate. Letters and digits only: no input method.
+    {.kind = ControlKind::kEdit, .name = "PasswordEd", .id = IDE_PASSWORD, .caption = L"",
+     .bounds = {78, 208, 217, 24}, .tabOrder = 5, .options = forms::kNoIme,
+     .maxBytes = kMaxPasswordChars, .onKeyPress = "PasswordEdKeyPress", .font = &kPasswordFont},
+    // The create command's handler comes with the create command.
+    {.kind = ControlKind::kButton, .name = "PagexMkBtn", .id = IDB_PAGEX_MK,
+     .caption = L"Pagex 作成", .bounds = {190, 242, 105, 25}, .tabOrder = 6},
+    {.kind = ControlKind::kButton, .name = "AbortBtn", .id = IDB_ABORT, .caption = L"中止",
+     .bounds = {136, 242, 41, 25}, .tabOrder = 7, .options = forms::kHidden,
+     .onClick = "AbortBtnClick"},
+    {.kind = ControlKind::kButton, .name = "SysSetBtn", .id = IDB_SYS_SET,
+     .caption = L"環境設定...", .bounds = {16, 8, 65, 25}, .tabOrder = 8,
+     .onClick = "SysSetBtnClick"},
+    {.kind = ControlKind::kButton, .name = "AboutBtn", .id = IDB_ABOUT,
+     .caption = L"バージョン情報...", .bounds = {200, 8, 97, 25}, .tabOrder = 9,
+     .onClick = "AboutBtnClick"},
+    {.kind = ControlKind::kLabel, .name = "Label1", .id = IDT_SRC_FILE, .caption = L"入力ファイル",
+     .bounds = {16, 48, 65, 12}},
+    {.kind = ControlKind::kLabel, .name = "Label2", .id = IDT_ADDIN_TITLE,
+     .caption = L"アドイン・タイトル", .bounds = {16, 96, 84, 12}},
+    {.kind = ControlKind::kLabel, .name = "Label3", .id = IDT_ADDIN_FILE_NAME,
+     .caption = L"ファイル名", .bounds = {16, 147, 53, 12}},
+    // Disabled at start by FormCreate.
+    {.kind = ControlKind::kLabel, .name = "PasswordPnl", .id = IDT_PASSWORD,
+     .caption = L"パスワード", .bounds = {16, 214, 54, 12}},
+};
+
+constexpr forms::FormDef kMainFm{
+    .className = L"TMainFm",
+    .caption = L"CALEID Read Only Text アドイン作成",
+    .clientWidth = 314,
+    .clientHeight = 272,
+    .position = forms::Position::kDefault,
+    .font = {L"ＭＳ Ｐゴシック", 12, SHIFTJIS_CHARSET},
+    .onCreate = "FormCreate",
+    .onDropFiles = "FormDropFiles",
+    .controls = kControls,
+};
+
+}  // namespace
+
+TMainFm::TMainFm()
+    : forms::TForm(kMainFm),
+      OpenDialog1(std::make_unique<forms::TOpenDialog>(*this, "OpenDialog1")) {
+  OpenDialog1->Filter = L"すべてのファイル (*.*)|*.*|テキストファイル (*.txt)|*.txt";
+  OpenDialog1->FilterIndex = 1;
+  OpenDialog1->Options = OFN_HIDEREADONLY;
+}
+
+TMainFm::~TMainFm() {
+  if (MainFm == this) MainFm = nullptr;
+}
+
+void TMainFm::Bind(forms::Binder& b) {
+  b.Control("Label1", Label1);
+  b.Control("SrcFileEd", SrcFileEd);
+  b.Control("Button1", Button1);
+  b.Control("Label2", Label2);
+  b.Control("AddinTitleEd", AddinTitleEd);
+  b.Control("PasswordCbx", PasswordCbx);
+  b.Control("PasswordEd", PasswordEd);
+  b.Control("PasswordPnl", PasswordPnl);
+  b.Control("PagexMkBtn", PagexMkBtn);
+  b.Control("AbortBtn", AbortBtn);
+  b.Control("AboutBtn", AboutBtn);
+  b.Control("SysSetBtn", SysSetBtn);
+  b.Control("Label3", Label3);
+  b.Control("AddinFileNameEd", AddinFileNameEd);
+  b.Handler("Button1Click", this, &TMainFm::Button1Click);
+  b.Handler("FormCreate", this, &TMainFm::FormCreate);
+  b.Handler("PasswordCbxClick", this, &TMainFm::PasswordCbxClick);
+  b.Handler("AbortBtnClick", this, &TMainFm::AbortBtnClick);
+  b.Handler("PasswordEdKeyPress", this, &TMainFm::PasswordEdKeyPress);
+  b.Handler("AboutBtnClick", this, &TMainFm::AboutBtnClick);
+  b.Handler("SysSetBtnClick", this, &TMainFm::SysSetBtnClick);
+  b.Handler("FormDropFiles", this, &TMainFm::FormDropFiles);
+}
+
+void TMainFm::FormCreate(forms::TObject*) { EnablePassword(PasswordCbx->Checked()); }
+
+void TMainFm::PasswordCbxClick(forms::TObject*) { EnablePassword(PasswordCbx->Checked()); }
+
+void TMainFm::EnablePassword(bool Value) {
+  PasswordPnl->SetEnabled(Value);
+  PasswordEd->SetEnabled(Value);
+}
+
+void TMainFm::Button1Click(forms::TObject*) {
+  OpenDialog1->FileName = SrcFileEd->Text();
+  if (OpenDialog1->Execute()) SrcFileEd->SetText(OpenDialog1->FileName);
+}
+
+void TMainFm::PasswordEdKeyPress(forms::TObject*, char& Key) { Key = FilterPasswordChar(Key); }
+
+void TMainFm::AbortBtnClick(forms::TObject*) { Aborted = true; }
+
+void TMainFm::AboutBtnClick(forms::TObject*) { AboutBox->ShowModal(); }
+
+void TMainFm::SysSetBtnClick(forms::TObject*) { SysSetFm->ShowModal(); }
+
+void TMainFm::FormDropFiles(forms::TObject*, const std::vector<std::wstring>& Files) {
+  std::string path;
+  if (!WideToCp932(Files.front(), path)) {
+    forms::ShowPathWithoutCp932Form(Files.front());
+    return;
+  }
+  SrcFileEd->SetText(path);
+}
+
+void LoadFolderSettings() {
+  const Folders folders = ReadFolderSettings(SettingsFilePath(forms::Application().ExeName()));
+  LsiCBinFolder = folders.lsicBin;
+  PagexSrcFolder = folders.pagexSrc;
+  AddinSaveFolder = folders.addinSave;
+}
+
+void SaveFolderSettings() {
+  WriteFolderSettings(SettingsFilePath(forms::Application().ExeName()),
+                      Folders{LsiCBinFolder, PagexSrcFolder, AddinSaveFolder});
+}
+
+void CreateStartupForms(forms::TApplication& app) {
+  MainFm = app.CreateForm<TMainFm>();
+  AboutBox = app.CreateForm<TAboutBox>();
+  SysSetFm = app.CreateForm<TSysSetFm>();
+}
+
+}  // namespace pagex

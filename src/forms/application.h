@@ -1,0 +1,121 @@
+// The application object and the screen cursor.
+//
+// The application makes the forms in order (the first becomes the main form),
+// runs the message loop until the main form is closed, handles pending
+// messages on request, knows the running executable's path and shows every
+// exception that reaches a window procedure in its error box.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "forms/component.h"
+#include "forms/form.h"
+
+namespace pagex::forms {
+
+class TApplication {
+ public:
+  TApplication() = default;
+  ~TApplication();
+  TApplication(const TApplication&) = delete;
+  TApplication& operator=(const TApplication&) = delete;
+
+  // Registers the common controls. Call once, before the first form.
+  void Initialize();
+
+  // Makes a form of class T (window hidden, OnCreate run) that the
+  // application keeps until DestroyForms or its own end.
+  template <class T>
+  T* CreateForm() {
+    auto form = std::make_unique<T>();
+    T* made = form.get();
+    form->Create();
+    forms_.push_back(std::move(form));
+    return made;
+  }
+  // Destroys the forms it made, the last made first.
+  void DestroyForms();
+
+  // Shows the main form and handles messages until it is closed.
+  void Run();
+  // Handles every message waiting now, then returns.
+  void ProcessMessages();
+  // Waits for one message and handles it.
+  void HandleMessage();
+  // Ends Run (as closing the main form does).
+  void Terminate();
+  bool Terminated() const { return terminated_; }
+
+  TForm* MainForm() const { return mainForm_; }
+
+  // The running executable's full path, CP932; throws pagex::Error when the
+  // path holds a character with no CP932 form.
+  std::string ExeName() const;
+  // The title of the application's boxes: the executable's name without its
+  // extension.
+  std::wstring Title() const;
+
+  // The default exception handler, for use inside a catch block: shows the
+  // exception's message in the error box. Never throws.
+  void HandleException(TObject* sender) noexcept;
+  // The error box: the message (CP932) with a closing period where its last
+  // character sorts above ".", the stop icon, one OK, the title as caption.
+  void ShowException(std::string_view message);
+
+  // Used by forms.
+  void FormMade(TForm* form);
+  void FormGone(TForm* form);
+  TForm* FormOf(HWND hwnd) const;
+  // One message: the keyboard interface of the form it is for, else the
+  // usual translation and dispatch.
+  void Dispatch(MSG& msg);
+  // The window that boxes of the moment belong to: the active one, else the
+  // visible main form, else none.
+  HWND BoxOwner() const;
+
+ private:
+  std::vector<std::unique_ptr<TForm>> forms_;
+  std::vector<TForm*> live_;
+  TForm* mainForm_ = nullptr;
+  bool terminated_ = false;
+};
+
+// The one application object of the process.
+TApplication& Application();
+
+// The screen cursor: crDefault lets every window show its own cursor; any
+// other shows that cursor over all of the application's windows.
+enum TCursor : int {
+  crDefault = 0,
+  crHourGlass = -11,
+};
+
+class TScreen {
+ public:
+  TCursor Cursor() const { return cursor_; }
+  void SetCursor(TCursor cursor);
+  // The cursor to show over the application's windows; null for crDefault.
+  HCURSOR CursorHandle() const;
+
+ private:
+  TCursor cursor_ = crDefault;
+};
+
+TScreen& Screen();
+
+// Shows a cursor while it lives and crDefault again when it goes, on every
+// way out.
+class ScopedScreenCursor {
+ public:
+  explicit ScopedScreenCursor(TCursor cursor) { Screen().SetCursor(cursor); }
+  ~ScopedScreenCursor() { Screen().SetCursor(crDefault); }
+  ScopedScreenCursor(const ScopedScreenCursor&) = delete;
+  ScopedScreenCursor& operator=(const ScopedScreenCursor&) = delete;
+};
+
+}  // namespace pagex::forms

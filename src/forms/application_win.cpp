@@ -1,0 +1,178 @@
+#include "forms/application.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "forms/text.h"
+#include "generate/inputs.h"
+#include "text/encoding.h"
+#include "text/errors.h"
+
+namespace pagex::forms {
+
+namespace {
+
+std::wstring ModulePath() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n < path.size() || path.size() >= 32768) {
+      path.resize(std::min<std::size_t>(n, path.size()));
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+}  // namespace
+
+TApplication& Application() {
+  static TApplication application;
+  return application;
+}
+
+TApplication::~TApplication() { DestroyForms(); }
+
+void TApplication::Initialize() {
+  INITCOMMONCONTROLSEX controls{};
+  controls.dwSize = sizeof controls;
+  controls.dwICC = ICC_STANDARD_CLASSES;
+  ::InitCommonControlsEx(&controls);
+}
+
+void TApplication::DestroyForms() {
+  while (!forms_.empty()) forms_.pop_back();
+}
+
+void TApplication::Run() {
+  terminated_ = false;
+  if (mainForm_) mainForm_->Show();
+  while (!terminated_) HandleMessage();
+  terminated_ = false;
+}
+
+void TApplication::HandleMessage() {
+  MSG msg;
+  const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
+  if (got <= 0) {  // WM_QUIT, or no message queue to wait on
+    terminated_ = true;
+    return;
+  }
+  Dispatch(msg);
+}
+
+void TApplication::ProcessMessages() {
+  MSG msg;
+  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      terminated_ = true;
+      return;
+    }
+    Dispatch(msg);
+  }
+}
+
+void TApplication::Terminate() { ::PostQuitMessage(0); }
+
+void TApplication::Dispatch(MSG& msg) {
+  if (msg.hwnd) {
+    HWND root = ::GetAncestor(msg.hwnd, GA_ROOT);
+    if (root && FormOf(root) && ::IsDialogMessageW(root, &msg)) return;
+  }
+  ::TranslateMessage(&msg);
+  ::DispatchMessageW(&msg);
+}
+
+void TApplication::FormMade(TForm* form) {
+  live_.push_back(form);
+  if (!mainForm_) mainForm_ = form;
+}
+
+void TApplication::FormGone(TForm* form) {
+  std::erase(live_, form);
+  if (mainForm_ == form) mainForm_ = nullptr;
+}
+
+TForm* TApplication::FormOf(HWND hwnd) const {
+  for (TForm* form : live_)
+    if (form->Handle() == hwnd) return form;
+  return nullptr;
+}
+
+std::string TApplication::ExeName() const {
+  std::string path;
+  if (!WideToCp932(ModulePath(), path))
+    throw Error(Cp932Message(
+        L"プログラムのパスに Shift-JIS (コード ページ 932) で表せない文字があります"));
+  return path;
+}
+
+std::wstring TApplication::Title() const {
+  std::wstring name = ModulePath();
+  name.erase(0, name.find_last_of(L"\\/:") + 1);  // npos + 1 is 0: no folder
+  if (const std::size_t dot = name.find_last_of(L'.'); dot != std::wstring::npos) name.resize(dot);
+  return name;
+}
+
+HWND TApplication::BoxOwner() const {
+  if (HWND active = ::GetActiveWindow()) return active;
+  if (mainForm_ && mainForm_->Visible()) return mainForm_->Handle();
+  return nullptr;
+}
+
+void TApplication::HandleException(TObject* sender) noexcept {
+  (void)sender;
+  const std::exception_ptr error = std::current_exception();
+  if (!error) return;
+  try {
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      ShowException(e.what());
+    } catch (...) {
+      ShowException(Cp932Message(L"不明なエラーが発生しました"));
+    }
+  } catch (...) {
+    // Not even the box could be shown; the program carries on.
+  }
+}
+
+void TApplication::ShowException(std::string_view message) {
+  const std::wstring text = Cp932ToWide(WithClosingPeriod(message));
+  const std::wstring title = Title();
+  HWND owner = BoxOwner();
+  ::MessageBoxW(owner, text.c_str(), title.c_str(), MB_OK | MB_ICONSTOP | (owner ? 0 : MB_TASKMODAL));
+}
+
+TScreen& Screen() {
+  static TScreen screen;
+  return screen;
+}
+
+HCURSOR TScreen::CursorHandle() const {
+  switch (cursor_) {
+    case crHourGlass: return ::LoadCursorW(nullptr, IDC_WAIT);
+    case crDefault: break;
+  }
+  return nullptr;
+}
+
+void TScreen::SetCursor(TCursor cursor) {
+  cursor_ = cursor;
+  if (HCURSOR handle = CursorHandle()) {
+    ::SetCursor(handle);
+    return;
+  }
+  // Back to each window's own cursor: the window under the mouse sets it now,
+  // not only at the next move.
+  POINT p;
+  if (!::GetCursorPos(&p)) return;
+  HWND under = ::WindowFromPoint(p);
+  if (!under || ::GetWindowThreadProcessId(under, nullptr) != ::GetCurrentThreadId()) return;
+  const LRESULT hit = ::SendMessageW(under, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y));
+  ::SendMessageW(under, WM_SETCURSOR, reinterpret_cast<WPARAM>(under),
+                 MAKELPARAM(static_cast<WORD>(hit), WM_MOUSEMOVE));
+}
+
+}  // namespace pagex::forms

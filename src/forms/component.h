@@ -1,0 +1,50 @@
+// The base classes and event types of the form layer.
+//
+// Handlers are methods of a form, named after the control and the event
+// (Button1Click, PasswordEdKeyPress). A form's layout table names them, and the
+// form binds each name to its method once, when it is made (see form.h). Every
+// handler takes the sender first. An exception that leaves a handler is shown
+// by the application's default exception handler; the window carries on.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pagex::forms {
+
+class TObject {
+ public:
+  virtual ~TObject() = default;
+};
+
+// A named part of a form: a control, a dialog component, the form itself.
+class TComponent : public TObject {
+ public:
+  explicit TComponent(std::string name = {}) : name_(std::move(name)) {}
+  const std::string& Name() const { return name_; }
+
+ private:
+  std::string name_;
+};
+
+// A click, a form's creation.
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+// A character typed into an edit, as one CP932 byte (for a double-byte
+// character its lead byte). The handler may change a single-byte character;
+// setting Key to 0 drops the keystroke.
+using TKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
+// Files dropped on a form from the shell, full paths in the system's own text.
+using TDropFilesEvent =
+    std::function<void(TObject* Sender, const std::vector<std::wstring>& Files)>;
+
+// How a modal form ended: the result its button or its close box gave.
+using TModalResult = int;
+inline constexpr TModalResult mrNone = 0;
+inline constexpr TModalResult mrOk = IDOK;
+inline constexpr TModalResult mrCancel = IDCANCEL;
+
+}  // namespace pagex::forms

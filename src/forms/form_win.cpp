@@ -1,0 +1,420 @@
+#include "forms/form.h"
+
+#include <shellapi.h>
+
+#include <algorithm>
+#include <set>
+
+#include "forms/application.h"
+#include "forms/dpi.h"
+#include "forms/text.h"
+#include "text/errors.h"
+
+namespace pagex::forms {
+
+namespace {
+
+// A fixed dialog frame with a close box: no sizing, no minimise or maximise box.
+constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+constexpr DWORD kFormExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+
+ScopedFont MakeFont(const FontDef& def, int dpi) {
+  return ScopedFont(::CreateFontW(-ScaleDpi(def.height, dpi), 0, 0, 0,
+                                  def.bold ? FW_BOLD : FW_NORMAL, def.italic, FALSE, FALSE,
+                                  def.charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                  DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, def.face));
+}
+
+std::unique_ptr<TControl> MakeControl(TForm& form, const ControlDef& def) {
+  switch (def.kind) {
+    case ControlKind::kLabel: return std::make_unique<TLabel>(form, def);
+    case ControlKind::kEdit: return std::make_unique<TEdit>(form, def);
+    case ControlKind::kButton: return std::make_unique<TButton>(form, def);
+    case ControlKind::kCheckBox: return std::make_unique<TCheckBox>(form, def);
+    case ControlKind::kPanel: return std::make_unique<TPanel>(form, def);
+  }
+  throw std::logic_error(std::string("unknown kind of control ") + def.name);
+}
+
+BOOL CALLBACK CollectEnabled(HWND w, LPARAM list) {
+  if (::IsWindowVisible(w) && ::IsWindowEnabled(w))
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(w);
+  return TRUE;
+}
+
+}  // namespace
+
+void CenterOnScreen(HWND hwnd) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  HWND owner = ::GetWindow(hwnd, GW_OWNER);
+  if (!::GetMonitorInfoW(::MonitorFromWindow(owner ? owner : hwnd, MONITOR_DEFAULTTOPRIMARY),
+                         &info))
+    return;
+  RECT r;
+  ::GetWindowRect(hwnd, &r);
+  const RECT& screen = info.rcMonitor;
+  const int x = screen.left + ((screen.right - screen.left) - (r.right - r.left)) / 2;
+  const int y = screen.top + ((screen.bottom - screen.top) - (r.bottom - r.top)) / 2;
+  ::SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+TForm::TForm(const FormDef& def) : def_(def) {}
+
+TForm::~TForm() {
+  Application().FormGone(this);
+  if (hwnd_) {
+    ::SetWindowLongPtrW(hwnd_.get(), GWLP_USERDATA, 0);
+    hwnd_.reset();
+  }
+}
+
+void TForm::RegisterClassOnce() const {
+  WNDCLASSEXW existing{};
+  existing.cbSize = sizeof existing;
+  if (::GetClassInfoExW(::GetModuleHandleW(nullptr), def_.className, &existing)) return;
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = &TForm::WindowProc;
+  wc.hInstance = ::GetModuleHandleW(nullptr);
+  wc.hIcon = ::LoadIconW(nullptr, IDI_APPLICATION);
+  wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = def_.className;
+  if (!::RegisterClassExW(&wc)) throw Error(WindowNotMadeMessage(::GetLastError()));
+}
+
+void TForm::Create() {
+  RegisterClassOnce();
+  TApplication& app = Application();
+  TForm* main = app.MainForm();
+  HWND owner = main && main != this ? main->Handle() : nullptr;
+  // The size for the dpi the window will most likely get; ApplyDpi below
+  // corrects it once the window knows its display.
+  const int dpi = owner ? WindowDpi(owner) : SystemDpi();
+  const SIZE outer = OuterSize({ScaleDpi(def_.clientWidth, dpi), ScaleDpi(def_.clientHeight, dpi)},
+                               kFormStyle, kFormExStyle, dpi);
+  HWND hwnd = ::CreateWindowExW(kFormExStyle, def_.className, def_.caption, kFormStyle,
+                                CW_USEDEFAULT, CW_USEDEFAULT, outer.cx, outer.cy, owner, nullptr,
+                                ::GetModuleHandleW(nullptr), this);
+  if (!hwnd) throw Error(WindowNotMadeMessage(::GetLastError()));
+  app.FormMade(this);
+
+  // The system menu offers only what the frame allows: Move and Close.
+  if (HMENU menu = ::GetSystemMenu(hwnd, FALSE)) {
+    for (UINT item : {SC_RESTORE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE})
+      ::DeleteMenu(menu, item, MF_BYCOMMAND);
+  }
+  CreateControls();
+  ApplyDpi(WindowDpi(hwnd));
+  BindAll();
+  if (def_.onDropFiles) ::DragAcceptFiles(hwnd, TRUE);
+  if (onCreate_) onCreate_(this);
+}
+
+void TForm::CreateControls() {
+  // The order of making is the order Tab follows: controls with a tab order
+  // first, by it, then the others as the table lists them. Panels come before
+  // the controls they hold.
+  std::vector<const ControlDef*> order;
+  for (const ControlDef& def : def_.controls) order.push_back(&def);
+  std::stable_sort(order.begin(), order.end(), [](const ControlDef* a, const ControlDef* b) {
+    if ((a->parent != nullptr) != (b->parent != nullptr)) return a->parent == nullptr;
+    if ((a->tabOrder < 0) != (b->tabOrder < 0)) return a->tabOrder >= 0;
+    return a->tabOrder < b->tabOrder;
+  });
+  for (const ControlDef* def : order) {
+    HWND parent = hwnd_.get();
+    if (def->parent) {
+      TControl* panel = FindControl(def->parent);
+      if (!dynamic_cast<TPanel*>(panel))
+        throw std::logic_error(std::string("no panel ") + def->parent + " for " + def->name);
+      parent = panel->Handle();
+    }
+    auto control = MakeControl(*this, *def);
+    control->CreateHandle(parent);
+    controls_.push_back(std::move(control));
+  }
+}
+
+void TForm::BindAll() {
+  Binder b;
+  Bind(b);
+  for (const auto& control : controls_) {
+    auto member = b.controls_.find(control->Name());
+    if (member == b.controls_.end())
+      throw std::logic_error("control " + control->Name() + " has no member");
+    if (!member->second(control.get()))
+      throw std::logic_error("member " + control->Name() + " is of another kind");
+  }
+  for (const auto& [name, set] : b.controls_) {
+    if (!FindControl(name)) throw std::logic_error("member " + name + " is not in the layout");
+  }
+  auto notify = [&](const char* name) {
+    auto it = b.notify_.find(name);
+    if (it == b.notify_.end()) throw std::logic_error(std::string("handler ") + name + " is not bound");
+    return it->second;
+  };
+  for (const auto& control : controls_) {
+    const ControlDef& def = control->Def();
+    if (def.onClick) {
+      if (auto* button = dynamic_cast<TButton*>(control.get())) {
+        button->OnClick = notify(def.onClick);
+      } else if (auto* box = dynamic_cast<TCheckBox*>(control.get())) {
+        box->OnClick = notify(def.onClick);
+      } else {
+        throw std::logic_error(control->Name() + " has no click event");
+      }
+    }
+    if (def.onKeyPress) {
+      auto* edit = dynamic_cast<TEdit*>(control.get());
+      auto it = b.keyPress_.find(def.onKeyPress);
+      if (!edit || it == b.keyPress_.end())
+        throw std::logic_error(std::string("key press handler ") + def.onKeyPress + " is not bound");
+      edit->OnKeyPress = it->second;
+    }
+  }
+  if (def_.onCreate) onCreate_ = notify(def_.onCreate);
+  if (def_.onDropFiles) {
+    auto it = b.dropFiles_.find(def_.onDropFiles);
+    if (it == b.dropFiles_.end())
+      throw std::logic_error(std::string("handler ") + def_.onDropFiles + " is not bound");
+    onDropFiles_ = it->second;
+  }
+}
+
+void TForm::ApplyDpi(int dpi) {
+  dpi_ = dpi;
+  ScopedFont font = MakeFont(def_.font, dpi);
+  std::map<const TControl*, ScopedFont> ownFonts;
+  for (const auto& control : controls_) {
+    const Bounds& b = control->Def().bounds;
+    ::SetWindowPos(control->Handle(), nullptr, ScaleDpi(b.left, dpi), ScaleDpi(b.top, dpi),
+                   ScaleDpi(b.width, dpi), ScaleDpi(b.height, dpi),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    HFONT use = font.get();
+    if (const FontDef* own = control->Def().font) {
+      ScopedFont made = MakeFont(*own, dpi);
+      use = made.get();
+      ownFonts[control.get()] = std::move(made);
+    }
+    ::SendMessageW(control->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(use), FALSE);
+  }
+  HWND hwnd = hwnd_.get();
+  const SIZE client{ScaleDpi(def_.clientWidth, dpi), ScaleDpi(def_.clientHeight, dpi)};
+  SIZE outer = OuterSize(client, static_cast<DWORD>(::GetWindowLongW(hwnd, GWL_STYLE)),
+                         static_cast<DWORD>(::GetWindowLongW(hwnd, GWL_EXSTYLE)), dpi);
+  ::SetWindowPos(hwnd, nullptr, 0, 0, outer.cx, outer.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // The frame the window really has may differ from the one measured (a
+  // caption that wraps, a system without per-dpi frames): correct by what is
+  // left over, so the client area is exact.
+  RECT got;
+  ::GetClientRect(hwnd, &got);
+  if (got.right != client.cx || got.bottom != client.cy) {
+    outer.cx += client.cx - got.right;
+    outer.cy += client.cy - got.bottom;
+    ::SetWindowPos(hwnd, nullptr, 0, 0, outer.cx, outer.cy,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  // The old fonts go only now that no control uses them.
+  font_ = std::move(font);
+  ownFonts_ = std::move(ownFonts);
+  ::InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+TControl* TForm::FindControl(std::string_view name) const {
+  for (const auto& control : controls_)
+    if (control->Name() == name) return control.get();
+  return nullptr;
+}
+
+TControl* TForm::ControlOf(HWND hwnd) const {
+  if (!hwnd) return nullptr;
+  for (const auto& control : controls_)
+    if (control->Handle() == hwnd) return control.get();
+  return nullptr;
+}
+
+void TForm::Show() {
+  if (def_.position == Position::kScreenCenter) CenterOnScreen(hwnd_.get());
+  ::ShowWindow(hwnd_.get(), SW_SHOWNORMAL);
+  ::UpdateWindow(hwnd_.get());
+}
+
+void TForm::Hide() { ::ShowWindow(hwnd_.get(), SW_HIDE); }
+
+bool TForm::Visible() const { return hwnd_ && ::IsWindowVisible(hwnd_.get()); }
+
+TModalResult TForm::ShowModal() {
+  if (Visible() || !::IsWindowEnabled(hwnd_.get()))
+    throw std::logic_error("a visible or disabled form cannot be shown modally");
+  TApplication& app = Application();
+
+  // The application's other windows stay disabled while the form is up.
+  struct Disabled {
+    std::vector<HWND> windows;
+    ~Disabled() {
+      for (HWND w : windows) ::EnableWindow(w, TRUE);
+    }
+  } disabled;
+  HWND self = hwnd_.get();
+  ::EnumThreadWindows(::GetCurrentThreadId(), CollectEnabled,
+                      reinterpret_cast<LPARAM>(&disabled.windows));
+  std::erase(disabled.windows, self);
+  for (HWND w : disabled.windows) ::EnableWindow(w, FALSE);
+
+  struct ModalFlag {
+    bool& flag;
+    ~ModalFlag() { flag = false; }
+  } modalFlag{modal_};
+  modal_ = true;
+  modalResult_ = mrNone;
+  Show();
+  while (modalResult_ == mrNone) {
+    app.HandleMessage();
+    if (app.Terminated()) modalResult_ = mrCancel;
+  }
+  // Enabled again before hiding, so that activation goes back to the owner.
+  for (HWND w : disabled.windows) ::EnableWindow(w, TRUE);
+  disabled.windows.clear();
+  Hide();
+  return modalResult_;
+}
+
+void TForm::Close() {
+  if (hwnd_) ::SendMessageW(hwnd_.get(), WM_CLOSE, 0, 0);
+}
+
+LRESULT TForm::DefaultButtonId() const {
+  // Enter presses the focused push button, else the default button.
+  if (auto* focused = dynamic_cast<TButton*>(ControlOf(::GetFocus())))
+    return MAKELRESULT(focused->Id(), DC_HASDEFID);
+  for (const auto& control : controls_) {
+    auto* button = dynamic_cast<TButton*>(control.get());
+    if (button && button->IsDefault()) return MAKELRESULT(button->Id(), DC_HASDEFID);
+  }
+  return 0;
+}
+
+TButton* TForm::CancelButton() const {
+  for (const auto& control : controls_) {
+    auto* button = dynamic_cast<TButton*>(control.get());
+    if (button && button->IsCancel()) return button;
+  }
+  return nullptr;
+}
+
+void TForm::OnCommand(WORD id, WORD code, HWND from) {
+  if (TControl* control = ControlOf(from)) {
+    control->Notify(code);
+    return;
+  }
+  // Esc, from the keyboard interface, when the cancel button has another id.
+  if (id == IDCANCEL && !from) {
+    if (TButton* cancel = CancelButton(); cancel && cancel->Enabled() && cancel->Visible())
+      cancel->Click();
+  }
+}
+
+void TForm::FocusFirstOrLast() {
+  HWND hwnd = hwnd_.get();
+  HWND target = lastFocus_;
+  if (!target || !::IsWindow(target) || !::IsChild(hwnd, target) || !::IsWindowEnabled(target) ||
+      !::IsWindowVisible(target))
+    target = ::GetNextDlgTabItem(hwnd, nullptr, FALSE);
+  if (target) ::SetFocus(target);
+}
+
+void TForm::DropFiles(HDROP drop) {
+  std::vector<std::wstring> files;
+  {
+    ScopedDrop owned(drop);
+    const UINT count = ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+      const UINT length = ::DragQueryFileW(drop, i, nullptr, 0);
+      std::wstring file(length + 1, L'\0');
+      ::DragQueryFileW(drop, i, file.data(), length + 1);
+      file.resize(length);
+      files.push_back(std::move(file));
+    }
+  }
+  if (onDropFiles_ && !files.empty()) onDropFiles_(this, files);
+}
+
+LRESULT CALLBACK TForm::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  TForm* self;
+  if (msg == WM_NCCREATE) {
+    self = static_cast<TForm*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    self->hwnd_.reset(hwnd);
+  } else {
+    self = reinterpret_cast<TForm*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  }
+  if (!self) return ::DefWindowProcW(hwnd, msg, wParam, lParam);
+  if (msg == WM_NCDESTROY) {
+    // Destroyed with its owner, or by the form's own end.
+    self->hwnd_.release();
+    for (const auto& control : self->controls_) control->hwnd_ = nullptr;
+    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    return ::DefWindowProcW(hwnd, msg, wParam, lParam);
+  }
+  // No exception leaves a window procedure: the application shows it.
+  try {
+    return self->HandleMessage(msg, wParam, lParam);
+  } catch (...) {
+    Application().HandleException(self);
+    return 0;
+  }
+}
+
+LRESULT TForm::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  HWND hwnd = hwnd_.get();
+  switch (msg) {
+    case WM_COMMAND:
+      OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+      return 0;
+    case DM_GETDEFID:
+      return DefaultButtonId();
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = ::GetFocus();
+        if (focus && ::IsChild(hwnd, focus)) lastFocus_ = focus;
+      } else {
+        FocusFirstOrLast();
+      }
+      return 0;
+    case WM_SETFOCUS:
+      FocusFirstOrLast();
+      return 0;
+    case WM_SETCURSOR:
+      if (HCURSOR cursor = Screen().CursorHandle()) {
+        ::SetCursor(cursor);
+        return TRUE;
+      }
+      break;
+    case WM_CLOSE:
+      if (modal_) {
+        modalResult_ = mrCancel;
+      } else {
+        if (Application().MainForm() == this) Application().Terminate();
+        Hide();
+      }
+      return 0;
+    case WM_DPICHANGED: {
+      const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+      ApplyDpi(LOWORD(wParam));
+      ::SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case WM_DROPFILES:
+      DropFiles(reinterpret_cast<HDROP>(wParam));
+      return 0;
+    default:
+      break;
+  }
+  return ::DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace pagex::forms

@@ -1,0 +1,128 @@
+// Owners for the system's handles, written once: each closes its handle when it
+// goes out of scope, on every way out. Move-only.
+#pragma once
+
+#include <windows.h>
+#include <imm.h>
+#include <shellapi.h>
+
+#include <utility>
+
+namespace pagex::forms {
+
+// Traits give the handle type, its empty value and how it is closed.
+template <class Traits>
+class Scoped {
+ public:
+  using Handle = typename Traits::Handle;
+
+  Scoped() = default;
+  explicit Scoped(Handle h) : h_(h) {}
+  ~Scoped() { reset(); }
+  Scoped(Scoped&& other) noexcept : h_(other.release()) {}
+  Scoped& operator=(Scoped&& other) noexcept {
+    if (this != &other) reset(other.release());
+    return *this;
+  }
+  Scoped(const Scoped&) = delete;
+  Scoped& operator=(const Scoped&) = delete;
+
+  Handle get() const { return h_; }
+  explicit operator bool() const { return h_ != Traits::Empty(); }
+  Handle release() { return std::exchange(h_, Traits::Empty()); }
+  void reset(Handle h = Traits::Empty()) {
+    Handle old = std::exchange(h_, h);
+    if (old != Traits::Empty()) Traits::Close(old);
+  }
+
+ private:
+  Handle h_ = Traits::Empty();
+};
+
+struct FontTraits {
+  using Handle = HFONT;
+  static Handle Empty() { return nullptr; }
+  static void Close(Handle h) { ::DeleteObject(h); }
+};
+using ScopedFont = Scoped<FontTraits>;
+
+// A kernel handle whose empty value is null (threads, processes, events).
+struct HandleTraits {
+  using Handle = HANDLE;
+  static Handle Empty() { return nullptr; }
+  static void Close(Handle h) { ::CloseHandle(h); }
+};
+using ScopedHandle = Scoped<HandleTraits>;
+
+struct WindowTraits {
+  using Handle = HWND;
+  static Handle Empty() { return nullptr; }
+  static void Close(Handle h) { ::DestroyWindow(h); }
+};
+using ScopedWindow = Scoped<WindowTraits>;
+
+struct HookTraits {
+  using Handle = HHOOK;
+  static Handle Empty() { return nullptr; }
+  static void Close(Handle h) { ::UnhookWindowsHookEx(h); }
+};
+using ScopedHook = Scoped<HookTraits>;
+
+// The files of a drop: released with DragFinish.
+struct DropTraits {
+  using Handle = HDROP;
+  static Handle Empty() { return nullptr; }
+  static void Close(Handle h) { ::DragFinish(h); }
+};
+using ScopedDrop = Scoped<DropTraits>;
+
+// The clipboard, open for one window while the object lives.
+class ScopedClipboard {
+ public:
+  explicit ScopedClipboard(HWND owner) : open_(::OpenClipboard(owner) != FALSE) {}
+  ~ScopedClipboard() {
+    if (open_) ::CloseClipboard();
+  }
+  ScopedClipboard(const ScopedClipboard&) = delete;
+  ScopedClipboard& operator=(const ScopedClipboard&) = delete;
+  bool is_open() const { return open_; }
+
+ private:
+  bool open_;
+};
+
+// Global memory, locked while the object lives.
+template <class T>
+class ScopedGlobalLock {
+ public:
+  explicit ScopedGlobalLock(HGLOBAL h) : h_(h), p_(h ? static_cast<T*>(::GlobalLock(h)) : nullptr) {}
+  ~ScopedGlobalLock() {
+    if (p_) ::GlobalUnlock(h_);
+  }
+  ScopedGlobalLock(const ScopedGlobalLock&) = delete;
+  ScopedGlobalLock& operator=(const ScopedGlobalLock&) = delete;
+  T* get() const { return p_; }
+  std::size_t size() const { return p_ ? ::GlobalSize(h_) : 0; }
+
+ private:
+  HGLOBAL h_;
+  T* p_;
+};
+
+// The input context of a window, released when the object goes.
+class ScopedImc {
+ public:
+  explicit ScopedImc(HWND hwnd) : hwnd_(hwnd), imc_(::ImmGetContext(hwnd)) {}
+  ~ScopedImc() {
+    if (imc_) ::ImmReleaseContext(hwnd_, imc_);
+  }
+  ScopedImc(const ScopedImc&) = delete;
+  ScopedImc& operator=(const ScopedImc&) = delete;
+  HIMC get() const { return imc_; }
+
+ private:
+  HWND hwnd_;
+  HIMC imc_;
+};
+
+}  // namespace pagex::forms

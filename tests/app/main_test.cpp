@@ -1,0 +1,527 @@
+// The main window TMainFm as the user meets it, driven through real messages
+// under Wine: its start-up state and layout (at 96 and 144 dpi), the tab
+// order, the password controls and their key filter, the byte limits, Enter,
+// the browse button with the real common dialog, dropped files, the modal
+// About box and settings dialog, and the program itself starting and ending.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commdlg.h>
+#include <dlgs.h>
+#include <imm.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "about/aboutdlg.h"
+#include "app/main.h"
+#include "forms/scoped.h"
+#include "forms/window_support.h"
+#include "settings/settingsfile.h"
+#include "settings/sysset.h"
+#include "text/encoding.h"
+#include "text/temp_files.h"
+
+namespace pagex {
+namespace {
+
+using forms::Application;
+using testing::BoxContents;
+using testing::ChildRect;
+using testing::ClassOf;
+using testing::ClientSize;
+using testing::Pump;
+using testing::PumpUntil;
+using testing::ReadBox;
+using testing::Rect;
+using testing::SetClipboardText;
+using testing::Text;
+using testing::Type;
+using testing::Utf8;
+using testing::WindowDriver;
+
+HWND H(const forms::TControl* control) { return control->Handle(); }
+
+class MainFmTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Application().Initialize();
+    CreateStartupForms(Application());
+    ASSERT_TRUE(MainFm && AboutBox && SysSetFm);
+    MainFm->Show();
+    Pump();
+  }
+  void TearDown() override { Application().DestroyForms(); }
+
+  static void TickPassword() {
+    ::SendMessageW(H(MainFm->PasswordCbx), BM_CLICK, 0, 0);
+    ASSERT_TRUE(MainFm->PasswordCbx->Checked());
+  }
+  // Sets an edit's text with the caret at its end.
+  static void Start(forms::TEdit* edit, std::wstring_view text) {
+    ::SetWindowTextW(H(edit), std::wstring(text).c_str());
+    const auto end = static_cast<WPARAM>(text.size());
+    ::SendMessageW(H(edit), EM_SETSEL, end, static_cast<LPARAM>(end));
+  }
+  static std::vector<HWND> TabWalk(HWND from, int steps, bool back = false) {
+    std::vector<HWND> walk{from};
+    for (int i = 0; i < steps; ++i)
+      walk.push_back(::GetNextDlgTabItem(MainFm->Handle(), walk.back(), back));
+    return walk;
+  }
+};
+
+struct ControlRow {
+  forms::TControl* control;
+  const wchar_t* windowClass;
+  const wchar_t* text;
+  Rect rect;
+  bool visible, enabled;
+};
+
+TEST_F(MainFmTest, StartsAsItsLayoutTableSays) {
+  ASSERT_EQ(MainFm->Dpi(), 96) << "the test prefix runs at 96 dpi";
+  HWND main = MainFm->Handle();
+  EXPECT_EQ(Application().MainForm(), MainFm);
+  EXPECT_EQ(ClassOf(main), L"TMainFm");
+  EXPECT_EQ(Text(main), L"CALEID Read Only Text アドイン作成");
+  EXPECT_EQ(ClientSize(main).cx, 314);
+  EXPECT_EQ(ClientSize(main).cy, 272);
+  const LONG style = ::GetWindowLongW(main, GWL_STYLE);
+  EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU), WS_CAPTION | WS_SYSMENU);
+  EXPECT_FALSE(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+  EXPECT_TRUE(::GetWindowLongW(main, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME);
+  EXPECT_TRUE(::GetWindowLongW(main, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+
+  const TMainFm& f = *MainFm;
+  const ControlRow rows[] = {
+      {f.SrcFileEd, L"Edit", L"", {16, 64, 281, 20}, true, true},
+      {f.Button1, L"Button", L"参照...", {128, 46, 41, 17}, true, true},
+      {f.AddinTitleEd, L"Edit", L"", {16, 112, 281, 20}, true, true},
+      {f.AddinFileNameEd, L"Edit", L"", {80, 144, 65, 20}, true, true},
+      {f.PasswordCbx, L"Button", L"パスワードを使用する", {16, 184, 137, 17}, true, true},
+      {f.PasswordEd, L"Edit", L"", {78, 208, 217, 24}, true, false},
+      {f.PagexMkBtn, L"Button", L"Pagex 作成", {190, 242, 105, 25}, true, true},
+      {f.AbortBtn, L"Button", L"中止", {136, 242, 41, 25}, false, true},
+      {f.SysSetBtn, L"Button", L"環境設定...", {16, 8, 65, 25}, true, true},
+      {f.AboutBtn, L"Button", L"バージョン情報...", {200, 8, 97, 25}, true, true},
+      {f.Label1, L"Static", L"入力ファイル", {16, 48, 65, 12}, true, true},
+      {f.Label2, L"Static", L"アドイン・タイトル", {16, 96, 84, 12}, true, true},
+      {f.Label3, L"Static", L"ファイル名", {16, 147, 53, 12}, true, true},
+      {f.PasswordPnl, L"Static", L"パスワード", {16, 214, 54, 12}, true, false},
+  };
+  for (const ControlRow& row : rows) {
+    const forms::TControl* control = row.control;
+    SCOPED_TRACE(control->Name());
+    EXPECT_EQ(::GetParent(H(control)), main);
+    EXPECT_EQ(_wcsicmp(ClassOf(H(control)).c_str(), row.windowClass), 0);
+    EXPECT_EQ(Text(H(control)), row.text);
+    EXPECT_EQ(ChildRect(H(control)), row.rect);
+    EXPECT_EQ(::IsWindowVisible(H(control)) != FALSE, row.visible);
+    EXPECT_EQ(::IsWindowEnabled(H(control)) != FALSE, row.enabled);
+  }
+  // No default button: nothing that Enter would press.
+  for (const forms::TButton* button : {f.Button1, f.PagexMkBtn, f.AbortBtn, f.SysSetBtn, f.AboutBtn})
+    EXPECT_NE(::GetWindowLongW(H(button), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+  EXPECT_FALSE(MainFm->PasswordCbx->Checked());
+  EXPECT_FALSE(MainFm->Aborted);
+  EXPECT_EQ(::GetFocus(), H(MainFm->SrcFileEd));
+
+  auto font = [](HWND control) {
+    LOGFONTW f{};
+    ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)), sizeof f, &f);
+    return f;
+  };
+  for (HWND c : {H(MainFm->Label1), H(MainFm->SrcFileEd), H(MainFm->PagexMkBtn)}) {
+    EXPECT_STREQ(font(c).lfFaceName, L"ＭＳ Ｐゴシック");
+    EXPECT_EQ(font(c).lfHeight, -12);
+    EXPECT_EQ(font(c).lfCharSet, SHIFTJIS_CHARSET);
+  }
+  EXPECT_STREQ(font(H(MainFm->PasswordEd)).lfFaceName, L"ＭＳ ゴシック");
+  EXPECT_EQ(font(H(MainFm->PasswordEd)).lfHeight, -16);
+  EXPECT_EQ(font(H(MainFm->PasswordEd)).lfCharSet, SHIFTJIS_CHARSET);
+  // Letters and digits only: the password edit has no input method.
+  EXPECT_EQ(::ImmGetContext(H(MainFm->PasswordEd)), nullptr);
+
+  // The other two windows of start-up: made hidden, owned by the main window.
+  for (forms::TForm* form : {static_cast<forms::TForm*>(AboutBox),
+                             static_cast<forms::TForm*>(SysSetFm)}) {
+    EXPECT_FALSE(form->Visible());
+    EXPECT_EQ(::GetWindow(form->Handle(), GW_OWNER), main);
+  }
+  EXPECT_EQ(Text(AboutBox->Handle()), L"ﾊﾞｰｼﾞｮﾝ情報");
+  EXPECT_EQ(Text(SysSetFm->Handle()), L"環境設定");
+}
+
+TEST_F(MainFmTest, TabFollowsTheTableSkippingTheDisabledPasswordAndTheHiddenAbortButton) {
+  const TMainFm& f = *MainFm;
+  EXPECT_EQ(TabWalk(H(f.SrcFileEd), 8),
+            (std::vector<HWND>{H(f.SrcFileEd), H(f.Button1), H(f.AddinTitleEd),
+                               H(f.AddinFileNameEd), H(f.PasswordCbx), H(f.PagexMkBtn),
+                               H(f.SysSetBtn), H(f.AboutBtn), H(f.SrcFileEd)}));
+
+  // The Tab key itself, through the window's message handling.
+  ::PostMessageW(H(f.SrcFileEd), WM_KEYDOWN, VK_TAB, 1);
+  EXPECT_TRUE(PumpUntil([&] { return ::GetFocus() == H(f.Button1); }, 2000));
+
+  TickPassword();
+  MainFm->AbortBtn->SetVisible(true);
+  EXPECT_EQ(TabWalk(H(f.SrcFileEd), 10),
+            (std::vector<HWND>{H(f.SrcFileEd), H(f.Button1), H(f.AddinTitleEd),
+                               H(f.AddinFileNameEd), H(f.PasswordCbx), H(f.PasswordEd),
+                               H(f.PagexMkBtn), H(f.AbortBtn), H(f.SysSetBtn), H(f.AboutBtn),
+                               H(f.SrcFileEd)}));
+  EXPECT_EQ(TabWalk(H(f.PagexMkBtn), 2, true),
+            (std::vector<HWND>{H(f.PagexMkBtn), H(f.PasswordEd), H(f.PasswordCbx)}));
+}
+
+TEST_F(MainFmTest, ThePasswordBoxEnablesLabelAndEditAndUntickingKeepsThePassword) {
+  TMainFm& f = *MainFm;
+  auto enabled = [&] {
+    return std::pair<bool, bool>(f.PasswordPnl->Enabled(), f.PasswordEd->Enabled());
+  };
+  TickPassword();
+  EXPECT_EQ(enabled(), std::pair(true, true));
+  Type(H(f.PasswordEd), L"ab1");
+  EXPECT_EQ(f.PasswordEd->Text(), "AB1");
+
+  ::SendMessageW(H(f.PasswordCbx), BM_CLICK, 0, 0);
+  EXPECT_FALSE(f.PasswordCbx->Checked());
+  EXPECT_EQ(enabled(), std::pair(false, false));
+  EXPECT_EQ(f.PasswordEd->Text(), "AB1");
+
+  // The space bar ticks it as the mouse does.
+  f.PasswordCbx->SetFocus();
+  ::SendMessageW(H(f.PasswordCbx), WM_KEYDOWN, VK_SPACE, 1);
+  ::SendMessageW(H(f.PasswordCbx), WM_KEYUP, VK_SPACE, 0xC0000001);
+  EXPECT_TRUE(f.PasswordCbx->Checked());
+  EXPECT_EQ(enabled(), std::pair(true, true));
+  EXPECT_EQ(f.PasswordEd->Text(), "AB1");
+}
+
+TEST_F(MainFmTest, ThePasswordTakesUpperCaseLettersAndDigitsOnlyAndAtMost26) {
+  TickPassword();
+  HWND edit = H(MainFm->PasswordEd);
+  struct Case {
+    const wchar_t* typed;
+    const wchar_t* text;
+  };
+  const Case cases[] = {
+      {L"abc12", L"ABC12"},
+      {L"azAZ09", L"AZAZ09"},
+      {L" ", L""},
+      {L"-", L""},
+      {L"\r", L""},
+      {L"\x1b", L""},
+      {L"@[`{/:", L""},        // the neighbours of A-Z, a-z and 0-9
+      {L"ア日ｱ", L""},         // double-byte and half-width katakana
+      {L"AB\b", L"A"},         // backspace deletes before the caret
+      {L"A\x16", L"A"},        // Ctrl+V is a control character: dropped
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8(c.typed));
+    Start(MainFm->PasswordEd, L"");
+    Type(edit, c.typed);
+    EXPECT_EQ(Text(edit), c.text);
+  }
+  // The 27th character is refused by the limit.
+  Start(MainFm->PasswordEd, L"");
+  Type(edit, std::wstring(27, L'q'));
+  EXPECT_EQ(Text(edit), std::wstring(26, L'Q'));
+}
+
+TEST_F(MainFmTest, TheTitleAndFileNameEditsHoldTheirBytesTypedOrPasted) {
+  TMainFm& f = *MainFm;
+  struct Case {
+    forms::TEdit* edit;
+    std::wstring typed, text;
+  };
+  const std::wstring kanji30(30, L'漢');
+  const Case cases[] = {
+      {f.AddinFileNameEd, L"ABCDEFGHI", L"ABCDEFGH"},
+      {f.AddinFileNameEd, L"日本語テス", L"日本語テ"},
+      {f.AddinFileNameEd, L"ABCDEFG日", L"ABCDEFG"},
+      {f.AddinTitleEd, std::wstring(62, L'a'), std::wstring(61, L'a')},
+      {f.AddinTitleEd, kanji30 + L"字", kanji30},
+      {f.AddinTitleEd, kanji30 + L"a字", kanji30 + L"a"},
+      {f.SrcFileEd, std::wstring(300, L'p') + L"日", std::wstring(300, L'p') + L"日"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edit->Name() + " " + Utf8(c.typed));
+    Start(c.edit, L"");
+    Type(H(c.edit), c.typed);
+    EXPECT_EQ(Text(H(c.edit)), c.text);
+  }
+
+  const Case pastes[] = {
+      {f.AddinTitleEd, std::wstring(70, L'x'), std::wstring(61, L'x')},
+      {f.AddinFileNameEd, L"ファイル名テスト", L"ファイル"},
+      {f.AddinFileNameEd, L"AB日本語テスト", L"AB日本語"},
+  };
+  for (const Case& c : pastes) {
+    SCOPED_TRACE(c.edit->Name() + " paste " + Utf8(c.typed));
+    Start(c.edit, L"");
+    SetClipboardText(c.typed);
+    ::SendMessageW(H(c.edit), WM_PASTE, 0, 0);
+    EXPECT_EQ(Text(H(c.edit)), c.text);
+  }
+}
+
+// Records what reaches the main window as WM_COMMAND while it lives.
+class CommandLog {
+ public:
+  CommandLog()
+      : hook_(::SetWindowsHookExW(WH_CALLWNDPROC, &CommandLog::Hook, nullptr,
+                                  ::GetCurrentThreadId())) {
+    active_ = this;
+  }
+  ~CommandLog() { active_ = nullptr; }
+  std::vector<std::pair<WPARAM, HWND>> commands;
+
+ private:
+  static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && active_ && sent->message == WM_COMMAND && MainFm &&
+        sent->hwnd == MainFm->Handle())
+      active_->commands.emplace_back(sent->wParam, reinterpret_cast<HWND>(sent->lParam));
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+  static inline CommandLog* active_ = nullptr;
+  forms::ScopedHook hook_;
+};
+
+TEST_F(MainFmTest, EnterInAnEditStartsNothing) {
+  TMainFm& f = *MainFm;
+  TickPassword();
+  for (forms::TEdit* edit : {f.SrcFileEd, f.AddinTitleEd, f.AddinFileNameEd, f.PasswordEd}) {
+    SCOPED_TRACE(edit->Name());
+    edit->SetFocus();
+    EXPECT_NE(HIWORD(::SendMessageW(f.Handle(), DM_GETDEFID, 0, 0)), DC_HASDEFID);
+    CommandLog log;
+    ::PostMessageW(H(edit), WM_KEYDOWN, VK_RETURN, 1);
+    Pump();
+    // The key reached the window's keyboard handling, which found no button for it.
+    ASSERT_EQ(log.commands.size(), 1u);
+    EXPECT_EQ(LOWORD(log.commands[0].first), IDOK);
+    EXPECT_EQ(dynamic_cast<forms::TButton*>(f.ControlOf(log.commands[0].second)), nullptr);
+    EXPECT_EQ(::GetFocus(), H(edit));
+    EXPECT_FALSE(AboutBox->Visible() || SysSetFm->Visible());
+    EXPECT_FALSE(f.Aborted);
+  }
+}
+
+TEST_F(MainFmTest, BrowseOpensOnTheEditsPathAndOkReplacesItWhileCancelKeepsIt) {
+  testing::TempFolder temp;
+  testing::WriteFileBytes(temp.File("a.txt"), "text\r\n");
+  const std::wstring folder = Cp932ToWide(temp.path());
+  const std::string start = temp.File("a.txt");
+  HWND edit = H(MainFm->SrcFileEd);
+
+  struct Seen {
+    std::wstring folder, file, filter0, filter1;
+    LRESULT filterIndex = -1;
+    bool readOnlyShown = true;
+  } seen;
+  auto read = [&](HWND dialog) {
+    wchar_t buffer[MAX_PATH] = {};
+    ::SendMessageW(dialog, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(buffer));
+    seen.folder = buffer;
+    ::SendMessageW(dialog, CDM_GETSPEC, MAX_PATH, reinterpret_cast<LPARAM>(buffer));
+    seen.file = buffer;
+    HWND filter = ::GetDlgItem(dialog, cmb1);
+    ::SendMessageW(filter, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(buffer));
+    seen.filter0 = buffer;
+    ::SendMessageW(filter, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(buffer));
+    seen.filter1 = buffer;
+    seen.filterIndex = ::SendMessageW(filter, CB_GETCURSEL, 0, 0);
+    seen.readOnlyShown = ::IsWindowVisible(::GetDlgItem(dialog, chx1)) != FALSE;
+  };
+
+  // Cancel: the edit keeps its path.
+  MainFm->SrcFileEd->SetText(start);
+  {
+    WindowDriver driver(L"#32770", [&](HWND dialog) {
+      read(dialog);
+      testing::PressButton(dialog, IDCANCEL);
+    });
+    ::SendMessageW(H(MainFm->Button1), BM_CLICK, 0, 0);
+    driver.Join();
+    ASSERT_TRUE(driver.Found());
+    EXPECT_TRUE(driver.ClosedByAct());
+  }
+  EXPECT_EQ(MainFm->SrcFileEd->Text(), start);
+  EXPECT_EQ(_wcsicmp(seen.folder.c_str(), folder.c_str()), 0) << Utf8(seen.folder);
+  EXPECT_EQ(seen.file, L"a.txt");
+  EXPECT_EQ(seen.filter0, L"すべてのファイル (*.*)");
+  EXPECT_EQ(seen.filter1, L"テキストファイル (*.txt)");
+  EXPECT_EQ(seen.filterIndex, 0);
+  EXPECT_FALSE(seen.readOnlyShown);
+
+  // OK with a file that does not exist yet: taken, as its full path.
+  {
+    WindowDriver driver(L"#32770", [&](HWND dialog) {
+      ::SendMessageW(dialog, CDM_SETCONTROLTEXT, ::GetDlgItem(dialog, cmb13) ? cmb13 : edt1,
+                     reinterpret_cast<LPARAM>(L"new.txt"));
+      testing::PressButton(dialog, IDOK);
+    });
+    ::SendMessageW(H(MainFm->Button1), BM_CLICK, 0, 0);
+    driver.Join();
+    ASSERT_TRUE(driver.Found());
+    EXPECT_TRUE(driver.ClosedByAct());
+  }
+  const std::wstring chosen = Text(edit);
+  EXPECT_EQ(_wcsicmp(chosen.c_str(), (folder + L"\\new.txt").c_str()), 0) << Utf8(chosen);
+}
+
+// A drop of files as the shell hands it over: a DROPFILES block with wide names.
+HDROP MakeDrop(const std::vector<std::wstring>& files) {
+  std::size_t chars = 1;
+  for (const auto& file : files) chars += file.size() + 1;
+  HGLOBAL memory = ::GlobalAlloc(GHND, sizeof(DROPFILES) + chars * sizeof(wchar_t));
+  auto* drop = static_cast<DROPFILES*>(::GlobalLock(memory));
+  drop->pFiles = sizeof(DROPFILES);
+  drop->fWide = TRUE;
+  auto* p = reinterpret_cast<wchar_t*>(drop + 1);
+  for (const auto& file : files) {
+    std::copy(file.begin(), file.end(), p);
+    p += file.size() + 1;
+  }
+  ::GlobalUnlock(memory);
+  return static_cast<HDROP>(memory);
+}
+
+TEST_F(MainFmTest, ADroppedFileBecomesTheInputFileAndOneWithoutACp932FormIsRefused) {
+  HWND main = MainFm->Handle();
+  ::PostMessageW(main, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({L"C:\\文書\\日記.txt"})), 0);
+  Pump();
+  EXPECT_EQ(Text(H(MainFm->SrcFileEd)), L"C:\\文書\\日記.txt");
+
+  ::PostMessageW(main, WM_DROPFILES,
+                 reinterpret_cast<WPARAM>(MakeDrop({L"C:\\a\\first.txt", L"C:\\a\\second.txt"})),
+                 0);
+  Pump();
+  EXPECT_EQ(Text(H(MainFm->SrcFileEd)), L"C:\\a\\first.txt");
+
+  BoxContents box;
+  WindowDriver driver(L"#32770", [&](HWND w) {
+    box = ReadBox(w);
+    testing::PressButton(w, IDOK);
+  });
+  const std::wstring euro = L"C:\\a\\price €.txt";
+  ::PostMessageW(main, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({euro})), 0);
+  Pump();
+  driver.Join();
+  ASSERT_TRUE(driver.Found());
+  EXPECT_EQ(box.caption, L"ｴﾗｰ");
+  EXPECT_NE(box.text.find(euro), std::wstring::npos) << Utf8(box.text);
+  EXPECT_EQ(box.icon, ::LoadIconW(nullptr, IDI_HAND));
+  EXPECT_EQ(Text(H(MainFm->SrcFileEd)), L"C:\\a\\first.txt");
+}
+
+TEST_F(MainFmTest, AboutAndSettingsShowTheSameModalWindowsEachTime) {
+  struct Case {
+    forms::TButton* TMainFm::*button;
+    forms::TForm* form;
+    const wchar_t* windowClass;
+    int closeWith;
+  };
+  const Case cases[] = {
+      {&TMainFm::AboutBtn, AboutBox, L"TAboutBox", IDOK},
+      {&TMainFm::SysSetBtn, SysSetFm, L"TSysSetFm", IDCANCEL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8(c.windowClass));
+    for (int time = 0; time < 2; ++time) {
+      HWND shown = nullptr;
+      bool mainDisabled = false;
+      WindowDriver driver(c.windowClass, [&](HWND w) {
+        shown = w;
+        mainDisabled = !::IsWindowEnabled(MainFm->Handle());
+        ::PostMessageW(::GetDlgItem(w, c.closeWith), BM_CLICK, 0, 0);
+      });
+      ::SendMessageW(H(MainFm->*c.button), BM_CLICK, 0, 0);
+      driver.Join();
+      ASSERT_TRUE(driver.Found());
+      EXPECT_TRUE(driver.ClosedByAct());
+      EXPECT_EQ(shown, c.form->Handle());
+      EXPECT_TRUE(mainDisabled);
+      EXPECT_FALSE(c.form->Visible());
+      EXPECT_TRUE(::IsWindowEnabled(MainFm->Handle()));
+    }
+  }
+}
+
+TEST_F(MainFmTest, TheAbortButtonSetsAborted) {
+  MainFm->AbortBtn->SetVisible(true);
+  ::SendMessageW(H(MainFm->AbortBtn), BM_CLICK, 0, 0);
+  EXPECT_TRUE(MainFm->Aborted);
+}
+
+TEST_F(MainFmTest, TheLayoutFollowsTheDisplaysDpi) {
+  HWND main = MainFm->Handle();
+  auto changeDpi = [&](int dpi, RECT suggested) {
+    ::SendMessageW(main, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+  };
+  auto fontHeight = [](HWND control) {
+    LOGFONTW f{};
+    ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)), sizeof f, &f);
+    return f.lfHeight;
+  };
+
+  changeDpi(144, RECT{40, 30, 540, 480});
+  EXPECT_EQ(MainFm->Dpi(), 144);
+  EXPECT_EQ(ClientSize(main).cx, 471);
+  EXPECT_EQ(ClientSize(main).cy, 408);
+  RECT r;
+  ::GetWindowRect(main, &r);
+  EXPECT_EQ(r.left, 40);
+  EXPECT_EQ(r.top, 30);
+  EXPECT_EQ(ChildRect(H(MainFm->SrcFileEd)), (Rect{24, 96, 422, 30}));
+  EXPECT_EQ(ChildRect(H(MainFm->Button1)), (Rect{192, 69, 62, 26}));
+  EXPECT_EQ(ChildRect(H(MainFm->PasswordEd)), (Rect{117, 312, 326, 36}));
+  EXPECT_EQ(ChildRect(H(MainFm->AbortBtn)), (Rect{204, 363, 62, 38}));
+  EXPECT_EQ(ChildRect(H(MainFm->PasswordPnl)), (Rect{24, 321, 81, 18}));
+  EXPECT_EQ(fontHeight(H(MainFm->Label1)), -18);
+  EXPECT_EQ(fontHeight(H(MainFm->PasswordEd)), -24);
+
+  changeDpi(96, RECT{40, 30, 400, 350});
+  EXPECT_EQ(ClientSize(main).cx, 314);
+  EXPECT_EQ(ClientSize(main).cy, 272);
+  EXPECT_EQ(ChildRect(H(MainFm->SrcFileEd)), (Rect{16, 64, 281, 20}));
+  EXPECT_EQ(fontHeight(H(MainFm->Label1)), -12);
+}
+
+TEST_F(MainFmTest, StartUpLoadsTheFolderSettingsOnceFromTheFileBesideTheProgram) {
+  Application().DestroyForms();
+  const std::string ini = SettingsFilePath(Application().ExeName());
+  struct Removed {
+    const std::string& path;
+    ~Removed() { std::filesystem::remove(path); }
+  } removed{ini};
+  // LSI-C bin folder, a Japanese viewer folder (表 ends in byte 0x5C), an empty one.
+  testing::WriteFileBytes(ini,
+                          "[System]\r\nLsiCBinFolder=C:\\lsic86\\bin\r\n"
+                          "PagexSrcFolder=C:\\\x95\x5C\\src\r\nAddinSaveFolder=\r\n");
+  CreateStartupForms(Application());
+  EXPECT_EQ(LsiCBinFolder, "C:\\lsic86\\bin");
+  EXPECT_EQ(PagexSrcFolder, "C:\\\x95\x5C\\src");
+  EXPECT_EQ(AddinSaveFolder, "");
+
+  // Opening the settings dialog does not read the file again.
+  testing::WriteFileBytes(ini, "[System]\r\nLsiCBinFolder=D:\\other\r\n");
+  WindowDriver driver(L"TSysSetFm", [](HWND w) {
+    ::PostMessageW(::GetDlgItem(w, IDCANCEL), BM_CLICK, 0, 0);
+  });
+  ::SendMessageW(H(MainFm->SysSetBtn), BM_CLICK, 0, 0);
+  driver.Join();
+  EXPECT_TRUE(driver.Found());
+  EXPECT_EQ(LsiCBinFolder, "C:\\lsic86\\bin");
+}
+
+}  // namespace
+}  // namespace pagex

@@ -1,0 +1,222 @@
+// Driving real windows in tests: handling messages until something holds,
+// typing through WM_CHAR, the clipboard, and reading and closing modal
+// windows (message boxes, common dialogs, our own modal forms) from another
+// thread while the test's thread waits inside their message loop.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "forms/application.h"
+#include "forms/text.h"
+
+namespace pagex::testing {
+
+// Handles waiting messages until `done` holds or the time is up.
+inline bool PumpUntil(const std::function<bool()>& done, int ms = 5000) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    forms::Application().ProcessMessages();
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+inline void Pump() { forms::Application().ProcessMessages(); }
+
+// UTF-8 for test messages.
+inline std::string Utf8(std::wstring_view text) {
+  std::string out(text.size() * 4 + 1, '\0');
+  const int n = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                      out.data(), static_cast<int>(out.size()), nullptr, nullptr);
+  out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  return out;
+}
+
+inline std::wstring Text(HWND hwnd) { return forms::WindowText(hwnd); }
+
+inline std::wstring ClassOf(HWND hwnd) {
+  wchar_t name[64] = {};
+  ::GetClassNameW(hwnd, name, 64);
+  return name;
+}
+
+// Types each character as the keyboard would deliver it.
+inline void Type(HWND edit, std::wstring_view chars) {
+  for (wchar_t c : chars) ::SendMessageW(edit, WM_CHAR, c, 1);
+}
+
+inline void SetClipboardText(std::wstring_view text) {
+  ASSERT_TRUE(::OpenClipboard(nullptr));
+  ::EmptyClipboard();
+  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+  auto* p = static_cast<wchar_t*>(::GlobalLock(memory));
+  std::memcpy(p, text.data(), text.size() * sizeof(wchar_t));
+  p[text.size()] = L'\0';
+  ::GlobalUnlock(memory);
+  ::SetClipboardData(CF_UNICODETEXT, memory);
+  ::CloseClipboard();
+}
+
+// The client-area rectangle of a child window, as left, top, width, height.
+struct Rect {
+  int left, top, width, height;
+  bool operator==(const Rect&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& os, const Rect& r) {
+  return os << "{" << r.left << ", " << r.top << ", " << r.width << ", " << r.height << "}";
+}
+inline Rect ChildRect(HWND child) {
+  RECT r;
+  ::GetWindowRect(child, &r);
+  ::MapWindowPoints(HWND_DESKTOP, ::GetParent(child), reinterpret_cast<POINT*>(&r), 2);
+  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+inline SIZE ClientSize(HWND hwnd) {
+  RECT r;
+  ::GetClientRect(hwnd, &r);
+  return {r.right - r.left, r.bottom - r.top};
+}
+
+// What a message box shows.
+struct BoxContents {
+  std::wstring caption;
+  std::wstring text;
+  HICON icon = nullptr;
+  std::vector<std::wstring> buttons;
+  RECT rect{};
+};
+
+inline BOOL CALLBACK AddToBox(HWND child, LPARAM p) {
+  auto* c = reinterpret_cast<BoxContents*>(p);
+  const std::wstring cls = ClassOf(child);
+  if (_wcsicmp(cls.c_str(), L"Static") == 0) {
+    if ((::GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+      c->icon = reinterpret_cast<HICON>(::SendMessageW(child, STM_GETICON, 0, 0));
+    else if (!Text(child).empty())
+      c->text += Text(child);
+  } else if (_wcsicmp(cls.c_str(), L"Button") == 0 && ::IsWindowVisible(child)) {
+    c->buttons.push_back(Text(child));
+  }
+  return TRUE;
+}
+
+inline BoxContents ReadBox(HWND box) {
+  BoxContents contents;
+  contents.caption = Text(box);
+  ::GetWindowRect(box, &contents.rect);
+  ::EnumChildWindows(box, AddToBox, reinterpret_cast<LPARAM>(&contents));
+  return contents;
+}
+
+// Waits on a thread of its own for a visible, enabled top-level window of the
+// given class that belongs to the test's thread, and hands it to `act`, which
+// runs on that other thread while the test's thread waits in the window's
+// modal loop. When `act` leaves the window open, the driver closes it after a
+// while, so a failing test cannot hang.
+class WindowDriver {
+ public:
+  WindowDriver(const wchar_t* windowClass, std::function<void(HWND)> act, int timeoutMs = 15000)
+      : class_(windowClass), act_(std::move(act)), uiThread_(::GetCurrentThreadId()) {
+    thread_ = std::thread([this, timeoutMs] { Watch(timeoutMs); });
+  }
+  ~WindowDriver() { Join(); }
+  WindowDriver(const WindowDriver&) = delete;
+  WindowDriver& operator=(const WindowDriver&) = delete;
+
+  void Join() {
+    if (thread_.joinable()) thread_.join();
+  }
+  bool Found() const { return found_; }
+  // True when the window was gone after `act`, without the driver's help.
+  bool ClosedByAct() const { return closedByAct_; }
+
+ private:
+  struct Search {
+    const wchar_t* cls;
+    HWND found;
+  };
+  static BOOL CALLBACK Match(HWND w, LPARAM p) {
+    auto* s = reinterpret_cast<Search*>(p);
+    if (::IsWindowVisible(w) && ::IsWindowEnabled(w) && ClassOf(w) == s->cls) {
+      s->found = w;
+      return FALSE;
+    }
+    return TRUE;
+  }
+  HWND Find() const {
+    Search s{class_.c_str(), nullptr};
+    ::EnumThreadWindows(uiThread_, Match, reinterpret_cast<LPARAM>(&s));
+    return s.found;
+  }
+  static bool WaitGone(HWND w, int ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (::IsWindow(w) && ::IsWindowVisible(w)) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+  }
+  void Watch(int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    HWND w = nullptr;
+    while (!(w = Find())) {
+      if (std::chrono::steady_clock::now() > deadline) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    found_ = true;
+    // Let the window finish coming up (initial focus, its first paint).
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    act_(w);
+    closedByAct_ = WaitGone(w, 3000);
+    if (!closedByAct_) {
+      ::PostMessageW(w, WM_COMMAND, IDCANCEL, 0);
+      if (!WaitGone(w, 3000)) ::PostMessageW(w, WM_CLOSE, 0, 0);
+    }
+  }
+
+  std::wstring class_;
+  std::function<void(HWND)> act_;
+  DWORD uiThread_;
+  std::thread thread_;
+  std::atomic<bool> found_{false};
+  std::atomic<bool> closedByAct_{false};
+};
+
+// Presses a dialog's button the way a click does.
+inline void PressButton(HWND dialog, int id) {
+  ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
+}
+
+// Runs `fn` on the test's thread after `ms`, from inside whatever message
+// loop runs then (a modal form's, for instance).
+inline std::map<UINT_PTR, std::function<void()>>& PendingLater() {
+  static std::map<UINT_PTR, std::function<void()>> pending;
+  return pending;
+}
+inline void CALLBACK RunPendingLater(HWND, UINT, UINT_PTR id, DWORD) {
+  ::KillTimer(nullptr, id);
+  auto it = PendingLater().find(id);
+  if (it == PendingLater().end()) return;
+  auto fn = std::move(it->second);
+  PendingLater().erase(it);
+  fn();
+}
+inline void RunLater(int ms, std::function<void()> fn) {
+  const UINT_PTR id = ::SetTimer(nullptr, 0, static_cast<UINT>(ms), RunPendingLater);
+  PendingLater()[id] = std::move(fn);
+}
+
+}  // namespace pagex::testing
