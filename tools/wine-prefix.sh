@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # wine-prefix.sh PREFIX
 # Makes the private Wine prefix PREFIX once (wineboot -i, then the Japanese UI face names
-# mapped to the IPA fonts, Japanese text in captions and message boxes, the caption
-# buttons' font, no window manager waits for the window tests); does nothing when it is
-# already made at this script's version. Safe to call from several processes at once.
+# mapped to the IPA fonts and Times New Roman to Liberation Serif, Japanese text in
+# captions and message boxes, the caption buttons' font, no window manager waits for the
+# window tests); does nothing when it is already made at this script's version. Safe to
+# call from several processes at once.
 set -euo pipefail
 
 prefix=$(realpath -m "$1")
@@ -15,7 +16,7 @@ exec 9>"$prefix.lock"
 flock 9
 # Raised whenever what a prefix gets changes: an older prefix is made anew. So is one
 # made before wine32 was installed, which cannot run 32-bit programs.
-version=3
+version=4
 wow64_ready() { [[ ! -e /usr/lib/i386-linux-gnu/wine ]] || [[ -e $prefix/drive_c/windows/syswow64/kernel32.dll ]]; }
 [[ -f $prefix/.pagex-ready && $(cat "$prefix/.pagex-ready") == "$version" ]] && wow64_ready && exit 0
 
@@ -31,7 +32,10 @@ SECONDS=0
 "$wine" wineboot -i >/dev/null 2>&1
 
 key='HKCU\Software\Wine\Fonts\Replacements'
-declare -A faces=([ＭＳ Ｐゴシック]=IPAPGothic [ＭＳ ゴシック]=IPAGothic)
+# Times New Roman (the About box's product name) has the metrics of Liberation Serif
+# (Debian's fonts-liberation), made to stand in for it.
+declare -A faces=([ＭＳ Ｐゴシック]=IPAPGothic [ＭＳ ゴシック]=IPAGothic
+                  ['Times New Roman']='Liberation Serif')
 for face in "${!faces[@]}"; do
   "$wine" reg add "$key" /v "$face" /t REG_SZ /d "${faces[$face]}" /f >/dev/null
 done
@@ -60,7 +64,7 @@ if [[ -f /usr/share/wine/fonts/marlett.ttf ]]; then
 fi
 # The window tests' windows are not handed to a window manager: with none running (Xvfb)
 # Wine would wait 2 s for it each time a window is hidden.
-for exe in forms_tests.exe app_tests.exe; do
+for exe in about_tests.exe forms_tests.exe app_tests.exe; do
   "$wine" reg add "HKCU\\Software\\Wine\\AppDefaults\\$exe\\X11 Driver" /v Managed /d N /f >/dev/null
 done
 
