@@ -32,10 +32,12 @@ SECONDS=0
 "$wine" wineboot -i >/dev/null 2>&1
 
 key='HKCU\Software\Wine\Fonts\Replacements'
-# Times New Roman (the About box's product name) has the metrics of Liberation Serif
-# (Debian's fonts-liberation), made to stand in for it.
+# MS UI Gothic is the caption font of a Japanese Windows (Wine's MS Shell Dlg in the
+# Japanese locale); without it Wine would fall back on a Latin font, Liberation Sans
+# where it is installed, and show no Japanese in captions. Times New Roman (the About
+# box's product name) has the metrics of Liberation Serif (Debian's fonts-liberation).
 declare -A faces=([ＭＳ Ｐゴシック]=IPAPGothic [ＭＳ ゴシック]=IPAGothic
-                  ['Times New Roman']='Liberation Serif')
+                  ['MS UI Gothic']=IPAPGothic ['Times New Roman']='Liberation Serif')
 for face in "${!faces[@]}"; do
   "$wine" reg add "$key" /v "$face" /t REG_SZ /d "${faces[$face]}" /f >/dev/null
 done

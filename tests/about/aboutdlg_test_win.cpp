@@ -180,6 +180,30 @@ TEST_F(AboutBoxTest, ShowsTheRunningProgramsVersionInItsLayout) {
   EXPECT_FALSE(box->Visible());
 }
 
+// A centred label of fixed size wraps a text that is too wide for it and shows
+// only its first line: each of the program's texts must fit on one line, at
+// 96 and at 144 dpi.
+TEST_F(AboutBoxTest, EachTextFitsItsLabelOnOneLine) {
+  TAboutBox* box = Application().CreateForm<TAboutBox>();
+  for (int dpi : {144, 96}) {
+    SCOPED_TRACE(dpi);
+    box->ApplyDpi(dpi);
+    for (const forms::TLabel* label : {box->ProductNameLbl, box->VersionLbl, box->CopyrightLbl}) {
+      SCOPED_TRACE(label->Name());
+      HWND c = label->Handle();
+      const std::wstring text = Text(c);
+      ASSERT_FALSE(text.empty());
+      HDC dc = ::GetDC(c);
+      HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(c, WM_GETFONT, 0, 0)));
+      SIZE size{};
+      ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+      ::SelectObject(dc, old);
+      ::ReleaseDC(c, dc);
+      EXPECT_LE(size.cx, ChildRect(c).width) << Utf8(text);
+    }
+  }
+}
+
 // Another file's version information, or none: the captions are always
 // replaced, "Version " keeps its blank.
 TEST_F(AboutBoxTest, ShowsWhatTheFileHoldsAndEmptyTextsWithoutVersionInformation) {
