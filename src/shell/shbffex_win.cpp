@@ -111,14 +111,15 @@ bool TSHBrowseForFolderEx::Execute() {
   // The preselection lives while the picker is open; it is freed on every way out.
   struct SelectionScope {
     ShellIdList& list;
-    ~SelectionScope() { list.Reset(); }
+    ~SelectionScope() { list = ShellIdList(); }
   } selectionScope{FSelIdList};
   FSelIdList = GetSelectIdList(desktop.get());
   ShellIdList root = GetRootIdList(desktop.get());
   if (!root) return false;
 
-  // The display name and then the path are written into this buffer.
-  ShellMemory<wchar_t> buffer(malloc, static_cast<wchar_t*>(malloc->Alloc((MAX_PATH + 1) * sizeof(wchar_t))));
+  // The display name and then the path are written into this buffer of
+  // MAX_PATH characters, the size both calls assume.
+  ShellMemory<wchar_t> buffer(malloc, static_cast<wchar_t*>(malloc->Alloc(MAX_PATH * sizeof(wchar_t))));
   if (!buffer) return false;
   buffer.get()[0] = L'\0';
 

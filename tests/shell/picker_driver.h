@@ -82,7 +82,6 @@ class PickerDriver {
   bool Run(TSHBrowseForFolderEx& component, Action action) {
     action_ = std::move(action);
     actionRan_ = false;
-    leftOpen_ = false;
     ticksAfter_ = 0;
     dialogs_ = 0;
     picker_ = nullptr;
@@ -102,9 +101,6 @@ class PickerDriver {
 
   // Dialog windows created during the last Run: 0 when no picker was shown.
   int dialogs() const { return dialogs_; }
-  bool actionRan() const { return actionRan_; }
-  // The action left the picker open and the driver cancelled it.
-  bool leftOpen() const { return leftOpen_; }
   // Gives the picker this outer size before it initialises.
   void ResizeTo(SIZE size) { size_ = size; }
   // BFFM_SETSELECTIONW, BFFM_SETSTATUSTEXTW and BFFM_ENABLEOK, in order.
@@ -161,7 +157,6 @@ class PickerDriver {
     } else if (++self->ticksAfter_ == 40) {
       // Whatever the action left open is cancelled.
       ADD_FAILURE() << "the picker was left open";
-      self->leftOpen_ = true;
       Press(self->picker_, IDCANCEL);
     }
   }
@@ -169,7 +164,6 @@ class PickerDriver {
   static inline PickerDriver* current_ = nullptr;
   Action action_;
   bool actionRan_ = false;
-  bool leftOpen_ = false;
   int ticksAfter_ = 0;
   int dialogs_ = 0;
   HWND picker_ = nullptr;
