@@ -163,6 +163,12 @@ TEST(Program, StartsScaledOnA144DpiDisplay) {
   EXPECT_EQ(program.WaitForExit(), 0);
 }
 
+BOOL CALLBACK FindVersionLabel(HWND w, LPARAM found) {
+  if (::GetDlgCtrlID(w) != IDT_VERSION) return TRUE;
+  *reinterpret_cast<HWND*>(found) = w;
+  return FALSE;
+}
+
 // From a folder whose name has no Shift-JIS form (José), the program still finds
 // its own file, through its short name: the About box reads its version from it.
 TEST(Program, StartsFromAFolderWithoutAShiftJisName) {
@@ -179,18 +185,9 @@ TEST(Program, StartsFromAFolderWithoutAShiftJisName) {
     HWND about = program.Find(L"TAboutBox", false);
     ASSERT_TRUE(about);
     // The label stands in the box's panel.
-    struct Search {
-      HWND found = nullptr;
-    } search;
-    ::EnumChildWindows(
-        about,
-        [](HWND w, LPARAM p) -> BOOL {
-          if (::GetDlgCtrlID(w) != IDT_VERSION) return TRUE;
-          reinterpret_cast<Search*>(p)->found = w;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    EXPECT_EQ(Text(search.found), L"Version 1.0.1.0");
+    HWND version = nullptr;
+    ::EnumChildWindows(about, FindVersionLabel, reinterpret_cast<LPARAM>(&version));
+    EXPECT_EQ(Text(version), L"Version 1.0.1.0");
     ::PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(program.WaitForExit(), 0);
   }
