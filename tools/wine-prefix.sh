@@ -53,6 +53,9 @@ done
 # Japanese glyphs), linked to IPAPGothic as Windows links Tahoma to its Japanese fonts.
 "$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
   /v Tahoma /t REG_MULTI_SZ /d 'ipagp.ttf,IPAPGothic' /f >/dev/null
+# In the Japanese locale captions and the shell's dialogs are drawn in "MS Shell Dlg", which
+# Wine then points at MS UI Gothic, the Japanese Windows' UI face: it too stands as IPAPGothic.
+"$wine" reg add "$key" /v 'MS UI Gothic' /t REG_SZ /d IPAPGothic /f >/dev/null
 # The caption buttons are drawn with Wine's Marlett (package fonts-wine), which this Wine
 # finds only in the prefix's own font folder.
 if [[ -f /usr/share/wine/fonts/marlett.ttf ]]; then
