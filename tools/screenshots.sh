@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # screenshots.sh BUILD_WIN64 OUTDIR
 # Pictures of PagexG.exe's windows as PNG files in OUTDIR: the main window at 96 dpi
-# (main-window.png) and at 144 dpi (main-window-144dpi.png), the settings dialog at both
-# (settings-dialog.png, settings-dialog-144dpi.png) and, at 96 dpi, the folder picker that
-# its first browse button opens over it (settings-picker.png). The dialog shows the folders
-# of a sample settings file, put beside the program for the while (one that is there
-# already comes back afterwards). The program's windows are kept from the window manager
-# for the while (Wine then draws their frames itself, as there is no window manager under
-# Xvfb), the buttons are pressed and the windows found with tools/winprobe, and the screen's
-# picture (xwd) is cropped to the windows' rectangle. Run it inside tools/wine-session.sh,
-# which gives it a display and a wineserver.
+# (main-window.png) and at 144 dpi (main-window-144dpi.png), and opened by their buttons the
+# About box (about-box.png, about-box-144dpi.png) and the settings dialog
+# (settings-dialog.png, settings-dialog-144dpi.png), with, at 96 dpi, the folder picker
+# that the dialog's first browse button opens over it (settings-picker.png). The dialog
+# shows the folders of a sample settings file, put beside the program for the while (one
+# that is there already comes back afterwards). The program's windows are kept from the
+# window manager for the while (Wine then draws their frames itself, as there is no window
+# manager under Xvfb), the buttons are pressed and the windows found with tools/winprobe,
+# and the screen's picture (xwd) is cropped to the windows' rectangle. Run it inside
+# tools/wine-session.sh, which gives it a display and a wineserver.
 set -euo pipefail
 
 build=$(realpath "$1")
@@ -48,41 +49,52 @@ printf '[System]\r\nLsiCBinFolder=C:\\LSIC86\\BIN\r\nPagexSrcFolder=C:\\Pagex\\s
 
 probe() { "$wine" "$build/winprobe.exe" "$@" | tr -d '\r'; }
 
-# grab NAME LEFT TOP WIDTH HEIGHT: saves that rectangle of the screen as NAME.png.
-grab() {
+# grab_rect FILE LEFT TOP WIDTH HEIGHT: saves that rectangle of the screen as FILE.png.
+grab_rect() {
   sleep 1  # the windows' first paint
   xwd -root -silent | "$convert" xwd:- -crop "${4}x${5}+${2}+${3}" +repage "$out/$1.png"
   echo "screenshots.sh: $out/$1.png (${4}x${5})"
 }
 
+# grab CLASS FILE: saves the visible window of that class as FILE.png.
+grab() {
+  local rect x y w h
+  rect=$(probe rect "$1" 60)
+  read -r x y w h <<<"$rect"
+  grab_rect "$2" "$x" "$y" "$w" "$h"
+}
+
+# grab_picker FILE: saves the open folder picker together with the settings dialog under it
+# (the picker opens at the dialog's client area) as FILE.png.
+grab_picker() {
+  local rect x y w h px py pw ph
+  rect=$(probe rect TSysSetFm 20)
+  read -r x y w h <<<"$rect"
+  rect=$(probe rect '#32770' 20)
+  read -r px py pw ph <<<"$rect"
+  local left=$((x < px ? x : px)) top=$((y < py ? y : py))
+  local right=$((x + w > px + pw ? x + w : px + pw)) bottom=$((y + h > py + ph ? y + h : py + ph))
+  grab_rect "$1" "$left" "$top" $((right - left)) $((bottom - top))
+}
+
 # shoot SUFFIX [picker]: starts the program, saves its main window as main-windowSUFFIX.png,
-# opens the settings dialog and saves it as settings-dialogSUFFIX.png, with "picker" also
-# the picker of its first browse button over it as settings-pickerSUFFIX.png; then closes
-# them all.
+# opens the About box with its button and saves it as about-boxSUFFIX.png, then the settings
+# dialog as settings-dialogSUFFIX.png and, with "picker", the folder picker of its first
+# browse button as settings-pickerSUFFIX.png; closes them all.
 shoot() {
   "$wine" "$build/PagexG.exe" &
   local program=$!
-  local x y w h rect
-  rect=$(probe rect TMainFm 60)
-  read -r x y w h <<<"$rect"
+  probe rect TMainFm 60 >/dev/null
   restore_dpi
-  grab "main-window$1" "$x" "$y" "$w" "$h"
-
-  probe click TMainFm "環境設定..."
-  rect=$(probe rect TSysSetFm 20)
-  read -r x y w h <<<"$rect"
-  grab "settings-dialog$1" "$x" "$y" "$w" "$h"
-
+  grab TMainFm "main-window$1"
+  probe click TMainFm 'バージョン情報...'
+  grab TAboutBox "about-box$1"
+  probe click TAboutBox OK
+  probe click TMainFm '環境設定...'
+  grab TSysSetFm "settings-dialog$1"
   if [[ ${2:-} == picker ]]; then
-    probe click TSysSetFm "参照..."
-    local px py pw ph
-    rect=$(probe rect '#32770' 20)
-    read -r px py pw ph <<<"$rect"
-    # The picker opens at the dialog's client area: both in one picture.
-    local right=$(( (x + w > px + pw) ? x + w : px + pw ))
-    local bottom=$(( (y + h > py + ph) ? y + h : py + ph ))
-    local left=$(( x < px ? x : px )) top=$(( y < py ? y : py ))
-    grab "settings-picker$1" "$left" "$top" $((right - left)) $((bottom - top))
+    probe click TSysSetFm '参照...'
+    grab_picker "settings-picker$1"
     probe close '#32770'
     sleep 0.5
   fi

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # wine-prefix.sh PREFIX
 # Makes the private Wine prefix PREFIX once (wineboot -i, then the Japanese UI face names
-# mapped to the IPA fonts, Japanese text in captions and message boxes, the caption
-# buttons' font, no window manager waits for the window tests); does nothing when it is
-# already made at this script's version. Safe to call from several processes at once.
+# mapped to the IPA fonts and Times New Roman to Liberation Serif, Japanese text in
+# captions and message boxes, the caption buttons' font, no window manager waits for the
+# window tests); does nothing when it is already made at this script's version. Safe to
+# call from several processes at once.
 set -euo pipefail
 
 prefix=$(realpath -m "$1")
@@ -15,7 +16,7 @@ exec 9>"$prefix.lock"
 flock 9
 # Raised whenever what a prefix gets changes: an older prefix is made anew. So is one
 # made before wine32 was installed, which cannot run 32-bit programs.
-version=5
+version=6
 wow64_ready() { [[ ! -e /usr/lib/i386-linux-gnu/wine ]] || [[ -e $prefix/drive_c/windows/syswow64/kernel32.dll ]]; }
 [[ -f $prefix/.pagex-ready && $(cat "$prefix/.pagex-ready") == "$version" ]] && wow64_ready && exit 0
 
@@ -31,7 +32,12 @@ SECONDS=0
 "$wine" wineboot -i >/dev/null 2>&1
 
 key='HKCU\Software\Wine\Fonts\Replacements'
-declare -A faces=([ＭＳ Ｐゴシック]=IPAPGothic [ＭＳ ゴシック]=IPAGothic)
+# MS UI Gothic is the caption font of a Japanese Windows (Wine's MS Shell Dlg in the
+# Japanese locale); without it Wine would fall back on a Latin font, Liberation Sans
+# where it is installed, and show no Japanese in captions. Times New Roman (the About
+# box's product name) has the metrics of Liberation Serif (Debian's fonts-liberation).
+declare -A faces=([ＭＳ Ｐゴシック]=IPAPGothic [ＭＳ ゴシック]=IPAGothic
+                  ['MS UI Gothic']=IPAPGothic ['Times New Roman']='Liberation Serif')
 for face in "${!faces[@]}"; do
   "$wine" reg add "$key" /v "$face" /t REG_SZ /d "${faces[$face]}" /f >/dev/null
 done
@@ -53,9 +59,6 @@ done
 # Japanese glyphs), linked to IPAPGothic as Windows links Tahoma to its Japanese fonts.
 "$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
   /v Tahoma /t REG_MULTI_SZ /d 'ipagp.ttf,IPAPGothic' /f >/dev/null
-# In the Japanese locale captions and the shell's dialogs are drawn in "MS Shell Dlg", which
-# Wine then points at MS UI Gothic, the Japanese Windows' UI face: it too stands as IPAPGothic.
-"$wine" reg add "$key" /v 'MS UI Gothic' /t REG_SZ /d IPAPGothic /f >/dev/null
 # The caption buttons are drawn with Wine's Marlett (package fonts-wine), which this Wine
 # finds only in the prefix's own font folder.
 if [[ -f /usr/share/wine/fonts/marlett.ttf ]]; then
@@ -63,7 +66,7 @@ if [[ -f /usr/share/wine/fonts/marlett.ttf ]]; then
 fi
 # The window tests' windows are not handed to a window manager: with none running (Xvfb)
 # Wine would wait 2 s for it each time a window is hidden.
-for exe in forms_tests.exe app_tests.exe shell_tests.exe sysset_tests.exe; do
+for exe in about_tests.exe forms_tests.exe app_tests.exe shell_tests.exe sysset_tests.exe; do
   "$wine" reg add "HKCU\\Software\\Wine\\AppDefaults\\$exe\\X11 Driver" /v Managed /d N /f >/dev/null
 done
 
