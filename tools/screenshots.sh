@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # screenshots.sh BUILD_WIN64 OUTDIR
 # Pictures of PagexG.exe's windows as PNG files in OUTDIR: the main window at 96 dpi
-# (main-window.png) and at 144 dpi (main-window-144dpi.png), and the About box opened by
-# its button (about-box.png, about-box-144dpi.png). The program's windows are
-# kept from the window manager for the while (Wine then draws their frames itself, as
-# there is no window manager under Xvfb), and the screen's picture (xwd) is cropped to
-# the window's rectangle (tools/winprobe). Run it inside tools/wine-session.sh, which
-# gives it a display and a wineserver.
+# (main-window.png) and at 144 dpi (main-window-144dpi.png), and opened by their buttons the
+# About box (about-box.png, about-box-144dpi.png) and the settings dialog
+# (settings-dialog.png, settings-dialog-144dpi.png), with, at 96 dpi, the folder picker
+# that the dialog's first browse button opens over it (settings-picker.png). The dialog
+# shows the folders of a sample settings file, put beside the program for the while (one
+# that is there already comes back afterwards). The program's windows are kept from the
+# window manager for the while (Wine then draws their frames itself, as there is no window
+# manager under Xvfb), the buttons are pressed and the windows found with tools/winprobe,
+# and the screen's picture (xwd) is cropped to the windows' rectangle. Run it inside
+# tools/wine-session.sh, which gives it a display and a wineserver.
 set -euo pipefail
 
 build=$(realpath "$1")
@@ -21,9 +25,12 @@ done
 [[ -n ${DISPLAY:-} && -n ${WINEPREFIX:-} ]] || { echo "screenshots.sh: run it inside tools/wine-session.sh" >&2; exit 1; }
 mkdir -p "$out"
 
-# The private prefix has neither setting of its own; both go again at the end.
+# The private prefix has neither setting of its own; both go again at the end, and so does
+# the sample settings file.
 appdefaults='HKCU\Software\Wine\AppDefaults\PagexG.exe'
 desktop='HKCU\Control Panel\Desktop'
+ini=$build/PagexG.ini
+saved_ini=$ini.screenshots-saved
 # The dpi setting lasts only until the program has read it, at its start.
 restore_dpi() {
   "$wine" reg delete "$desktop" /v LogPixels /f >/dev/null 2>&1 || true
@@ -31,36 +38,73 @@ restore_dpi() {
 restore() {
   "$wine" reg delete "$appdefaults" /f >/dev/null 2>&1 || true
   restore_dpi
+  rm -f "$ini"
+  if [[ -e $saved_ini ]]; then mv "$saved_ini" "$ini"; fi
 }
 trap restore EXIT
 "$wine" reg add "$appdefaults\X11 Driver" /v Managed /d N /f >/dev/null
+if [[ -e $ini ]]; then mv "$ini" "$saved_ini"; fi
+printf '[System]\r\nLsiCBinFolder=C:\\LSIC86\\BIN\r\nPagexSrcFolder=C:\\Pagex\\src\r\nAddinSaveFolder=C:\\Pagex\\アドイン\r\n' |
+  iconv -f UTF-8 -t CP932 >"$ini"
+
+probe() { "$wine" "$build/winprobe.exe" "$@" | tr -d '\r'; }
+
+# grab_rect FILE LEFT TOP WIDTH HEIGHT: saves that rectangle of the screen as FILE.png.
+grab_rect() {
+  sleep 1  # the windows' first paint
+  xwd -root -silent | "$convert" xwd:- -crop "${4}x${5}+${2}+${3}" +repage "$out/$1.png"
+  echo "screenshots.sh: $out/$1.png (${4}x${5})"
+}
 
 # grab CLASS FILE: saves the visible window of that class as FILE.png.
 grab() {
   local rect x y w h
-  rect=$("$wine" "$build/winprobe.exe" rect "$1" 60 | tr -d '\r')
+  rect=$(probe rect "$1" 60)
   read -r x y w h <<<"$rect"
-  sleep 1  # its first paint
-  xwd -root -silent | "$convert" xwd:- -crop "${w}x${h}+${x}+${y}" +repage "$out/$2.png"
-  echo "screenshots.sh: $out/$2.png (${w}x${h})"
+  grab_rect "$2" "$x" "$y" "$w" "$h"
 }
 
-# shoot SUFFIX: starts the program, saves its main window as main-windowSUFFIX.png, opens
-# the About box with its button and saves it as about-boxSUFFIX.png, closes both.
+# grab_picker FILE: saves the open folder picker together with the settings dialog under it
+# (the picker opens at the dialog's client area) as FILE.png.
+grab_picker() {
+  local rect x y w h px py pw ph
+  rect=$(probe rect TSysSetFm 20)
+  read -r x y w h <<<"$rect"
+  rect=$(probe rect '#32770' 20)
+  read -r px py pw ph <<<"$rect"
+  local left=$((x < px ? x : px)) top=$((y < py ? y : py))
+  local right=$((x + w > px + pw ? x + w : px + pw)) bottom=$((y + h > py + ph ? y + h : py + ph))
+  grab_rect "$1" "$left" "$top" $((right - left)) $((bottom - top))
+}
+
+# shoot SUFFIX [picker]: starts the program, saves its main window as main-windowSUFFIX.png,
+# opens the About box with its button and saves it as about-boxSUFFIX.png, then the settings
+# dialog as settings-dialogSUFFIX.png and, with "picker", the folder picker of its first
+# browse button as settings-pickerSUFFIX.png; closes them all.
 shoot() {
   "$wine" "$build/PagexG.exe" &
   local program=$!
-  "$wine" "$build/winprobe.exe" rect TMainFm 60 >/dev/null
+  probe rect TMainFm 60 >/dev/null
   restore_dpi
   grab TMainFm "main-window$1"
-  "$wine" "$build/winprobe.exe" click TMainFm 'バージョン情報...'
+  probe click TMainFm 'バージョン情報...'
   grab TAboutBox "about-box$1"
-  "$wine" "$build/winprobe.exe" click TAboutBox OK
-  "$wine" "$build/winprobe.exe" close TMainFm
+  probe click TAboutBox OK
+  probe click TMainFm '環境設定...'
+  grab TSysSetFm "settings-dialog$1"
+  if [[ ${2:-} == picker ]]; then
+    probe click TSysSetFm '参照...'
+    grab_picker "settings-picker$1"
+    probe close '#32770'
+    sleep 0.5
+  fi
+  probe close TSysSetFm
+  sleep 0.5
+  probe close TMainFm
   wait "$program" || true
 }
 
-shoot ""
+shoot "" picker
 
 # 144 dpi: Wine takes the display's dpi from the registry when a program starts.
 "$wine" reg add "$desktop" /v LogPixels /t REG_DWORD /d 144 /f >/dev/null
