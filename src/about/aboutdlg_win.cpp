@@ -24,12 +24,12 @@ constexpr ControlDef kControls[] = {
      .bounds = {118, 127, 64, 33}, .tabOrder = 1, .options = forms::kDefaultButton,
      .modalResult = forms::mrOk},
     {.kind = ControlKind::kLabel, .name = "ProductNameLbl", .id = IDT_PRODUCT_NAME,
-     .caption = L"ProductName", .bounds = {8, 16, 265, 41}, .options = forms::kCentered,
+     .caption = L"ProductName", .bounds = {8, 16, 265, 41}, .options = forms::kCentered | forms::kFixedSize,
      .font = &kProductNameFont, .parent = "Panel1"},
     {.kind = ControlKind::kLabel, .name = "VersionLbl", .id = IDT_VERSION, .caption = L"Version",
-     .bounds = {8, 58, 265, 10}, .options = forms::kCentered, .parent = "Panel1"},
+     .bounds = {8, 58, 265, 10}, .options = forms::kCentered | forms::kFixedSize, .parent = "Panel1"},
     {.kind = ControlKind::kLabel, .name = "CopyrightLbl", .id = IDT_COPYRIGHT,
-     .caption = L"Copyright", .bounds = {8, 78, 265, 14}, .options = forms::kCentered,
+     .caption = L"Copyright", .bounds = {8, 78, 265, 14}, .options = forms::kCentered | forms::kFixedSize,
      .parent = "Panel1"},
 };
 

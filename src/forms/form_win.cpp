@@ -25,6 +25,25 @@ ScopedFont MakeFont(const FontDef& def, int dpi) {
                                   DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, def.face));
 }
 
+// A label is as wide as its text at the least, as a designer's label sizes
+// itself: the stored width is what the text took in the designer's font, and
+// another font (or another dpi's rounding) may need a few pixels more.
+void GrowToText(HWND label, HFONT font, int width, int height) {
+  const int length = ::GetWindowTextLengthW(label);
+  if (length == 0) return;
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(::GetWindowTextW(label, text.data(), length + 1)));
+  HDC dc = ::GetDC(label);
+  if (!dc) return;
+  HGDIOBJ old = ::SelectObject(dc, font);
+  SIZE extent{};
+  const BOOL measured = ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(label, dc);
+  if (measured && extent.cx > width)
+    ::SetWindowPos(label, nullptr, 0, 0, extent.cx, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 std::unique_ptr<TControl> MakeControl(TForm& form, const ControlDef& def) {
   switch (def.kind) {
     case ControlKind::kLabel: return std::make_unique<TLabel>(form, def);
@@ -199,6 +218,9 @@ void TForm::ApplyDpi(int dpi) {
       ownFonts[control.get()] = std::move(made);
     }
     ::SendMessageW(control->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(use), FALSE);
+    const ControlDef& def = control->Def();
+    if (def.kind == ControlKind::kLabel && !(def.options & kFixedSize))
+      GrowToText(control->Handle(), use, ScaleDpi(b.width, dpi), ScaleDpi(b.height, dpi));
   }
   HWND hwnd = hwnd_.get();
   const SIZE client{ScaleDpi(def_.clientWidth, dpi), ScaleDpi(def_.clientHeight, dpi)};

@@ -38,6 +38,7 @@ enum ControlOption : unsigned {
   kCentered = 1u << 4,       // label: text centred
   kNoIme = 1u << 5,          // edit: the input method stays off
   kLowered = 1u << 6,        // panel: lowered outer bevel
+  kFixedSize = 1u << 7,      // label: keeps its width; others grow to their text
 };
 
 struct ControlDef {

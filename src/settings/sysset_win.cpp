@@ -29,13 +29,8 @@ constexpr ControlDef kControls[] = {
     {.kind = ControlKind::kButton, .name = "Button2", .id = IDCANCEL, .caption = L"ｷｬﾝｾﾙ",
      .bounds = {220, 169, 75, 25}, .tabOrder = 1, .options = forms::kCancelButton,
      .modalResult = forms::mrCancel},
-    // Label1 and Label3 are a few pixels wider than their texts need in
-    // ＭＳ Ｐゴシック (99 and 104): in the IPA face that stands in for it under
-    // Wine, and at 144 dpi, the texts are wider, and a label cut to its text's
-    // width would lose its last character. A label draws no box, so nothing
-    // else shows the difference.
     {.kind = ControlKind::kLabel, .name = "Label1", .id = IDT_PAGEX_SRC,
-     .caption = L"Pagex Src フォルダ", .bounds = {16, 64, 104, 12}},
+     .caption = L"Pagex Src フォルダ", .bounds = {16, 64, 99, 12}},
     {.kind = ControlKind::kEdit, .name = "PagexSrcEd", .id = IDE_PAGEX_SRC, .caption = L"",
      .bounds = {16, 80, 281, 20}, .tabOrder = 3},
     {.kind = ControlKind::kButton, .name = "Button3", .id = IDB_BROWSE_LSIC_BIN,
@@ -47,7 +42,7 @@ constexpr ControlDef kControls[] = {
     {.kind = ControlKind::kButton, .name = "Button4", .id = IDB_BROWSE_PAGEX_SRC,
      .caption = L"参照...", .bounds = {136, 62, 41, 17}, .tabOrder = 5, .onClick = "Button4Click"},
     {.kind = ControlKind::kLabel, .name = "Label3", .id = IDT_ADDIN_SAVE,
-     .caption = L"Addin 保存 フォルダ", .bounds = {16, 112, 108, 12}},
+     .caption = L"Addin 保存 フォルダ", .bounds = {16, 112, 104, 12}},
     {.kind = ControlKind::kEdit, .name = "AddinSaveEd", .id = IDE_ADDIN_SAVE, .caption = L"",
      .bounds = {16, 128, 281, 20}, .tabOrder = 6},
     {.kind = ControlKind::kButton, .name = "Button5", .id = IDB_BROWSE_ADDIN_SAVE,

@@ -191,15 +191,8 @@ TEST_F(AboutBoxTest, EachTextFitsItsLabelOnOneLine) {
     for (const forms::TLabel* label : {box->ProductNameLbl, box->VersionLbl, box->CopyrightLbl}) {
       SCOPED_TRACE(label->Name());
       HWND c = label->Handle();
-      const std::wstring text = Text(c);
-      ASSERT_FALSE(text.empty());
-      HDC dc = ::GetDC(c);
-      HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(c, WM_GETFONT, 0, 0)));
-      SIZE size{};
-      ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-      ::SelectObject(dc, old);
-      ::ReleaseDC(c, dc);
-      EXPECT_LE(size.cx, ChildRect(c).width) << Utf8(text);
+      ASSERT_FALSE(Text(c).empty());
+      EXPECT_LE(testing::TextWidth(c), ChildRect(c).width) << Utf8(Text(c));
     }
   }
 }

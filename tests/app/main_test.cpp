@@ -35,6 +35,7 @@ using testing::BoxContents;
 using testing::ChildRect;
 using testing::ClassOf;
 using testing::ClientSize;
+using testing::LabelRect;
 using testing::Pump;
 using testing::PumpUntil;
 using testing::ReadBox;
@@ -121,7 +122,8 @@ TEST_F(MainFmTest, StartsAsItsLayoutTableSays) {
     EXPECT_EQ(::GetParent(H(control)), main);
     EXPECT_EQ(_wcsicmp(ClassOf(H(control)).c_str(), row.windowClass), 0);
     EXPECT_EQ(Text(H(control)), row.text);
-    EXPECT_EQ(ChildRect(H(control)), row.rect);
+    EXPECT_EQ(ChildRect(H(control)),
+              row.windowClass == std::wstring(L"Static") ? LabelRect(H(control), row.rect) : row.rect);
     EXPECT_EQ(::IsWindowVisible(H(control)) != FALSE, row.visible);
     EXPECT_EQ(::IsWindowEnabled(H(control)) != FALSE, row.enabled);
   }
@@ -485,7 +487,10 @@ TEST_F(MainFmTest, TheLayoutFollowsTheDisplaysDpi) {
   EXPECT_EQ(ChildRect(H(MainFm->Button1)), (Rect{192, 69, 62, 26}));
   EXPECT_EQ(ChildRect(H(MainFm->PasswordEd)), (Rect{117, 312, 326, 36}));
   EXPECT_EQ(ChildRect(H(MainFm->AbortBtn)), (Rect{204, 363, 62, 38}));
-  EXPECT_EQ(ChildRect(H(MainFm->PasswordPnl)), (Rect{24, 321, 81, 18}));
+  EXPECT_EQ(ChildRect(H(MainFm->PasswordPnl)), LabelRect(H(MainFm->PasswordPnl), Rect{24, 321, 81, 18}));
+  // Every label shows its whole text at this size too.
+  for (const forms::TLabel* label : {MainFm->Label1, MainFm->Label2, MainFm->Label3, MainFm->PasswordPnl})
+    EXPECT_LE(testing::TextWidth(H(label)), ChildRect(H(label)).width) << label->Name();
   EXPECT_EQ(fontHeight(H(MainFm->Label1)), -18);
   EXPECT_EQ(fontHeight(H(MainFm->PasswordEd)), -24);
 

@@ -83,6 +83,22 @@ inline Rect ChildRect(HWND child) {
   ::MapWindowPoints(HWND_DESKTOP, ::GetParent(child), reinterpret_cast<POINT*>(&r), 2);
   return {r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
+// The width the control's text takes in the control's font.
+inline int TextWidth(HWND c) {
+  const std::wstring text = forms::WindowText(c);
+  HDC dc = ::GetDC(c);
+  HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(c, WM_GETFONT, 0, 0)));
+  SIZE size{};
+  ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(c, dc);
+  return size.cx;
+}
+// Where a label stands: its stored place, as wide as its text at the least.
+inline Rect LabelRect(HWND label, Rect stored) {
+  if (TextWidth(label) > stored.width) stored.width = TextWidth(label);
+  return stored;
+}
 inline SIZE ClientSize(HWND hwnd) {
   RECT r;
   ::GetClientRect(hwnd, &r);

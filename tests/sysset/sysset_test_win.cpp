@@ -30,6 +30,7 @@ using forms::Application;
 using forms::TModalResult;
 using testing::BoxContents;
 using testing::ChildRect;
+using testing::LabelRect;
 using testing::ClassOf;
 using testing::ClientSize;
 using testing::Pump;
@@ -269,13 +270,13 @@ TEST_F(SysSetFmTest, LaidOutAsItsTableSaysWithOkAsDefaultAndTabFromOkToTheLastBr
   const ControlRow rows[] = {
       {f.Button1, L"Button", L"OK", {140, 169, 75, 25}},
       {f.Button2, L"Button", L"ｷｬﾝｾﾙ", {220, 169, 75, 25}},
-      {f.Label1, L"Static", L"Pagex Src フォルダ", {16, 64, 104, 12}},
+      {f.Label1, L"Static", L"Pagex Src フォルダ", {16, 64, 99, 12}},
       {f.PagexSrcEd, L"Edit", L"", {16, 80, 281, 20}},
       {f.Button3, L"Button", L"参照...", {136, 14, 41, 17}},
       {f.Label2, L"Static", L"LSI-C bin フォルダ", {16, 16, 96, 12}},
       {f.LsiCBinEd, L"Edit", L"", {16, 32, 281, 20}},
       {f.Button4, L"Button", L"参照...", {136, 62, 41, 17}},
-      {f.Label3, L"Static", L"Addin 保存 フォルダ", {16, 112, 108, 12}},
+      {f.Label3, L"Static", L"Addin 保存 フォルダ", {16, 112, 104, 12}},
       {f.AddinSaveEd, L"Edit", L"", {16, 128, 281, 20}},
       {f.Button5, L"Button", L"参照...", {136, 110, 41, 17}},
   };
@@ -285,7 +286,7 @@ TEST_F(SysSetFmTest, LaidOutAsItsTableSaysWithOkAsDefaultAndTabFromOkToTheLastBr
     EXPECT_EQ(::GetParent(c), dialog);
     EXPECT_EQ(_wcsicmp(ClassOf(c).c_str(), row.windowClass), 0);
     EXPECT_EQ(Text(c), row.text);
-    EXPECT_EQ(ChildRect(c), row.rect);
+    EXPECT_EQ(ChildRect(c), row.windowClass == std::wstring(L"Static") ? LabelRect(c, row.rect) : row.rect);
     EXPECT_TRUE(::IsWindowVisible(c) && ::IsWindowEnabled(c));
     LOGFONTW font{};
     ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(c, WM_GETFONT, 0, 0)), sizeof font, &font);
