@@ -15,7 +15,7 @@ exec 9>"$prefix.lock"
 flock 9
 # Raised whenever what a prefix gets changes: an older prefix is made anew. So is one
 # made before wine32 was installed, which cannot run 32-bit programs.
-version=3
+version=4
 wow64_ready() { [[ ! -e /usr/lib/i386-linux-gnu/wine ]] || [[ -e $prefix/drive_c/windows/syswow64/kernel32.dll ]]; }
 [[ -f $prefix/.pagex-ready && $(cat "$prefix/.pagex-ready") == "$version" ]] && wow64_ready && exit 0
 
@@ -60,7 +60,7 @@ if [[ -f /usr/share/wine/fonts/marlett.ttf ]]; then
 fi
 # The window tests' windows are not handed to a window manager: with none running (Xvfb)
 # Wine would wait 2 s for it each time a window is hidden.
-for exe in forms_tests.exe app_tests.exe; do
+for exe in forms_tests.exe app_tests.exe shell_tests.exe; do
   "$wine" reg add "HKCU\\Software\\Wine\\AppDefaults\\$exe\\X11 Driver" /v Managed /d N /f >/dev/null
 done
 

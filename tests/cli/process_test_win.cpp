@@ -11,28 +11,11 @@
 #include "cli/cli.h"
 #include "text/encoding.h"
 #include "text/osfile.h"
+#include "text/program_run_win.h"
 #include "text/temp_files.h"
 
 namespace pagex::testing {
 namespace {
-
-// A command-line argument quoted for the C runtime's parser: backslashes are
-// doubled only before a quote, which gets one of its own.
-std::wstring Quoted(const std::wstring& arg) {
-  std::wstring out = L"\"";
-  std::size_t slashes = 0;
-  for (wchar_t c : arg) {
-    if (c == L'\\') {
-      ++slashes;
-      continue;
-    }
-    out.append(c == L'"' ? slashes * 2 + 1 : slashes, L'\\');
-    slashes = 0;
-    out += c;
-  }
-  out.append(slashes * 2, L'\\');
-  return out + L"\"";
-}
 
 HANDLE CreateFor(const std::wstring& path, SECURITY_ATTRIBUTES* inherit) {
   return ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
@@ -49,41 +32,8 @@ void WriteWideNamed(const std::wstring& path, std::string_view bytes) {
 
 bool WideExists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-struct ProgramRun {
-  DWORD code = ~0u;
-  std::string out, err;  // bytes: neither is a console
-};
-
-// Runs pagexgen.exe with the arguments, its standard output and error to files.
 ProgramRun RunPagexgen(const std::vector<std::wstring>& args, const TempFolder& dir) {
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  const std::string outPath = dir.File("stdout.txt"), errPath = dir.File("stderr.txt");
-  ProgramRun run;
-  HANDLE out = CreateFor(Cp932ToWide(outPath), &inherit), err = CreateFor(Cp932ToWide(errPath), &inherit);
-  EXPECT_NE(out, INVALID_HANDLE_VALUE);
-  EXPECT_NE(err, INVALID_HANDLE_VALUE);
-  const std::wstring exe = Cp932ToWide(PAGEXGEN_EXE);
-  std::wstring line = Quoted(exe);
-  for (const std::wstring& a : args) line += L" " + Quoted(a);
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdOutput = out;
-  si.hStdError = err;
-  PROCESS_INFORMATION pi{};
-  if (::CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
-    EXPECT_EQ(::WaitForSingleObject(pi.hProcess, 60000), WAIT_OBJECT_0);
-    ::GetExitCodeProcess(pi.hProcess, &run.code);
-    ::CloseHandle(pi.hProcess);
-    ::CloseHandle(pi.hThread);
-  } else {
-    ADD_FAILURE() << "cannot start " << PAGEXGEN_EXE << ": error " << ::GetLastError();
-  }
-  ::CloseHandle(out);
-  ::CloseHandle(err);
-  run.out = ReadFileBytes(outPath);
-  run.err = ReadFileBytes(errPath);
-  return run;
+  return RunProgram(PAGEXGEN_EXE, args, dir);
 }
 
 TEST(CliProcessWin, PathsWithoutAnExactCp932FormAreRefused) {

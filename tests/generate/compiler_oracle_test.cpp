@@ -221,6 +221,28 @@ OracleRun WriteRun(const TempFolder& dir, const std::string& name, const Lines& 
   return run;
 }
 
+// Compiles every volume of the runs, then the files `more` adds, and checks
+// each volume against its model, as the compiler reads it and as the tests'
+// own reader does; returns the results of the files `more` added.
+std::vector<Compiled> CompileRuns(const TempFolder& dir, const std::vector<OracleRun>& runs,
+                                  const std::function<void(CompilerOracle&)>& more = {}) {
+  CompilerOracle oracle(dir);
+  for (const OracleRun& r : runs) AddVolumes(oracle, r);
+  if (more) more(oracle);
+  std::vector<Compiled> compiled;
+  EXPECT_TRUE(oracle.Run(compiled));
+  std::size_t i = 0;
+  for (const OracleRun& r : runs)
+    for (std::size_t v = 0; v < r.model.size() && i < compiled.size(); ++v, ++i) {
+      const std::string what = r.folder + " volume " + std::to_string(v + 1);
+      ExpectCompiled(compiled[i], r.model[v], what);
+      ExpectVolume(JoinPath(r.folder, TextDatName(static_cast<int>(v) + 1)), r.model[v],
+                   r.password(static_cast<int>(v) + 1), what);
+    }
+  compiled.erase(compiled.begin(), compiled.begin() + static_cast<std::ptrdiff_t>(i));
+  return compiled;
+}
+
 // Valid Shift-JIS that the compiler converts both ways exactly.
 const Lines kJapanese = {
     "\x83\x5C\x83\x74\x83\x67\x95\x5C\x8E\xA6\x94\x5C\x97\xCD",  // ソフト表示能力: trail bytes 5C
@@ -270,23 +292,12 @@ TEST(CompilerOracle, JapaneseTextPlainAndEnciphered) {
                           [](int n) { return n % 2 ? ""s : "ABCDEFGHIJKLMNOPQRSTUVWXYZ"s; }));
   ASSERT_GE(runs[0].model.size(), 2u);
 
-  CompilerOracle oracle(dir);
-  for (const OracleRun& r : runs) AddVolumes(oracle, r);
   // A wrong password gives another text and another check value.
-  oracle.Add(JoinPath(runs[1].folder, TextDatName(1)), "PAGEX2025");
-  std::vector<Compiled> compiled;
-  ASSERT_TRUE(oracle.Run(compiled));
-
-  std::size_t i = 0;
-  for (const OracleRun& r : runs)
-    for (std::size_t v = 0; v < r.model.size(); ++v, ++i) {
-      const std::string what = r.folder + " volume " + std::to_string(v + 1);
-      ExpectCompiled(compiled[i], r.model[v], what);
-      // The tests' own reader agrees with the compiler.
-      ExpectVolume(JoinPath(r.folder, TextDatName(static_cast<int>(v) + 1)), r.model[v],
-                   r.password(static_cast<int>(v) + 1), what);
-    }
-  const Compiled& wrong = compiled[i];
+  const std::vector<Compiled> extra = CompileRuns(dir, runs, [&](CompilerOracle& oracle) {
+    oracle.Add(JoinPath(runs[1].folder, TextDatName(1)), "PAGEX2025");
+  });
+  ASSERT_EQ(extra.size(), 1u);
+  const Compiled& wrong = extra[0];
   EXPECT_NE(wrong.text, Stream(runs[1].model[0].lines));
   EXPECT_NE(wrong.computedCheck, static_cast<unsigned>(wrong.check));
 }
@@ -340,14 +351,7 @@ TEST(CompilerOracle, StrayLineFeedsNulsAndLoneLeadBytes) {
   runs.push_back(WriteRun(dir, "plain", text, [](int) { return ""s; }));
   runs.push_back(WriteRun(dir, "cipher", text, [](int) { return "X9"s; }));
   ASSERT_GE(runs[0].model.size(), 2u);
-  CompilerOracle oracle(dir);
-  for (const OracleRun& r : runs) AddVolumes(oracle, r);
-  std::vector<Compiled> compiled;
-  ASSERT_TRUE(oracle.Run(compiled));
-  std::size_t i = 0;
-  for (const OracleRun& r : runs)
-    for (std::size_t v = 0; v < r.model.size(); ++v, ++i)
-      ExpectCompiled(compiled[i], r.model[v], r.folder + " volume " + std::to_string(v + 1));
+  CompileRuns(dir, runs);
 }
 
 // Would-be trigraphs: the compiler replaces ??= by # and ??/ by a backslash
@@ -382,18 +386,7 @@ TEST(CompilerOracle, TrigraphsComeBack) {
   runs.push_back(WriteRun(dir, "plain", text, [](int) { return ""s; }));
   runs.push_back(WriteRun(dir, "cipher", text, [](int) { return "TRI9"s; }));
   ASSERT_GE(runs[0].model.size(), 2u);
-  CompilerOracle oracle(dir);
-  for (const OracleRun& r : runs) AddVolumes(oracle, r);
-  std::vector<Compiled> compiled;
-  ASSERT_TRUE(oracle.Run(compiled));
-  std::size_t i = 0;
-  for (const OracleRun& r : runs)
-    for (std::size_t v = 0; v < r.model.size(); ++v, ++i) {
-      const std::string what = r.folder + " volume " + std::to_string(v + 1);
-      ExpectCompiled(compiled[i], r.model[v], what);
-      ExpectVolume(JoinPath(r.folder, TextDatName(static_cast<int>(v) + 1)), r.model[v],
-                   r.password(static_cast<int>(v) + 1), what);
-    }
+  CompileRuns(dir, runs);
 }
 
 // Every byte value but CR and Ctrl-Z, at random: the compiler cannot read
