@@ -15,7 +15,7 @@ exec 9>"$prefix.lock"
 flock 9
 # Raised whenever what a prefix gets changes: an older prefix is made anew. So is one
 # made before wine32 was installed, which cannot run 32-bit programs.
-version=4
+version=5
 wow64_ready() { [[ ! -e /usr/lib/i386-linux-gnu/wine ]] || [[ -e $prefix/drive_c/windows/syswow64/kernel32.dll ]]; }
 [[ -f $prefix/.pagex-ready && $(cat "$prefix/.pagex-ready") == "$version" ]] && wow64_ready && exit 0
 
@@ -23,8 +23,11 @@ export WINEPREFIX=$prefix
 export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko: they are not installed and nothing here needs them.
 export WINEDLLOVERRIDES="mscoree,mshtml="
-# Wine converts command-line arguments from the Unix locale's encoding.
-export LC_ALL=C.UTF-8
+# Made in the Japanese locale the programs run in (wine-locale.sh; UTF-8, from which Wine
+# converts command-line arguments): Wine writes its own font links anew whenever the code
+# page changes, which would drop the Tahoma link below at the first run.
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/wine-locale.sh"
 
 rm -rf "$prefix"
 SECONDS=0

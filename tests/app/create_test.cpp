@@ -33,6 +33,7 @@
 #include "text/encoding.h"
 #include "text/errors.h"
 #include "text/osfile.h"
+#include "text/program_run_win.h"
 #include "text/temp_files.h"
 
 namespace pagex {
@@ -685,25 +686,6 @@ TEST_F(CreateTest, APressBuildsEveryVolumesAddinWhereTheAddinsAreKept) {
   }
 }
 
-// Runs pagexgen with the arguments and waits for it; its exit code, or -1
-// when it could not be run.
-DWORD RunPagexgen(const std::vector<std::wstring>& args) {
-  std::wstring command =
-      L"\"" + std::filesystem::path(Cp932ToWide(PAGEXGEN_EXE)).make_preferred().wstring() + L"\"";
-  for (const std::wstring& arg : args) command += L" \"" + arg + L"\"";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process))
-    return static_cast<DWORD>(-1);
-  forms::ScopedHandle processHandle(process.hProcess), threadHandle(process.hThread);
-  DWORD code = static_cast<DWORD>(-1);
-  if (::WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0)
-    ::GetExitCodeProcess(process.hProcess, &code);
-  return code;
-}
-
 // The files of a run are, byte for byte, those that pagexgen writes for the
 // same inputs, in the plain and in the enciphered form.
 TEST_F(CreateTest, TheFilesAreThoseThatPagexgenWrites) {
@@ -730,7 +712,8 @@ TEST_F(CreateTest, TheFilesAreThoseThatPagexgenWrites) {
                                       L"--lsic-bin", Cp932ToWide(w.lsic), L"--save-dir", Cp932ToWide(w.save),
                                       L"--no-build"};
     if (!password.empty()) args.insert(args.end(), {L"--password", password});
-    ASSERT_EQ(RunPagexgen(args), 0u);
+    const testing::ProgramRun run = testing::RunProgram(PAGEXGEN_EXE, args, w.temp);
+    ASSERT_EQ(run.code, 0u) << run.err;
 
     const std::vector<std::string> names = {"AdiGen.bat", "TextDat.c1", "TextDat.c2", "make1",
                                             "make2",      "response.1", "response.2"};
