@@ -66,7 +66,7 @@ class TMainFm : public forms::TForm {
   void SysSetBtnClick(forms::TObject* Sender);
   // A file dropped from the shell becomes the input file.
   void FormDropFiles(forms::TObject* Sender, const std::vector<std::wstring>& Files);
-  // A close during a run ends the run first (see PagexMkBtnClick).
+  // A close during a run aborts the run; the window closes once it is over.
   void FormCloseQuery(forms::TObject* Sender, bool& CanClose);
 
   // Enables or disables the password's label, then its edit; the password's
