@@ -8,6 +8,8 @@
 #   make test    install what is missing, build all, run every test (native, Windows under
 #                Wine, bounded fuzz run); non-zero exit on any failure
 #   make build   configure and build build/native, build/win64, build/win32
+#   make dist    the release archives build/PagexG-<version>-win64.zip and -win32.zip
+#                (PagexG.exe, pagexgen.exe, Readme.txt; tools/dist.sh)
 #   make bench   benchmark (bench/bench.sh on the native build)
 #   make fuzz    bounded libFuzzer run (build/fuzz, clang)
 #   make clean   remove build/
@@ -27,8 +29,8 @@ WINEPREFIX_DIR := $(CURDIR)/$(BUILD)/wineprefix
 
 CMAKE_COMMON := -DCMAKE_BUILD_TYPE=Release -Wno-dev
 
-.PHONY: deps build build-native configure-win64 build-win64 program-win64 build-win32 build-fuzz \
-        test fuzz run demo screenshots bench clean
+.PHONY: deps build build-native configure-win64 build-win64 program-win64 configure-win32 \
+        build-win32 build-fuzz test fuzz run demo screenshots dist bench clean
 
 deps:
 	@tools/deps.sh
@@ -51,10 +53,12 @@ build-win64: configure-win64
 program-win64: configure-win64
 	cmake --build $(WIN64) -j$(JOBS) --target PagexG winprobe
 
-build-win32:
+configure-win32:
 	cmake -S . -B $(WIN32) $(CMAKE_COMMON) \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-i686.cmake \
 	  -DPAGEX_WINEPREFIX=$(WINEPREFIX_DIR) >/dev/null
+
+build-win32: configure-win32
 	cmake --build $(WIN32) -j$(JOBS)
 
 build-fuzz:
@@ -89,6 +93,13 @@ demo: deps build-native
 
 screenshots: deps program-win64
 	@tools/wine-session.sh $(WINEPREFIX_DIR) tools/screenshots.sh $(WIN64) $(BUILD)/screenshots
+
+# The two programs of each Windows build, without the tests, packed with the read-me.
+dist: deps configure-win64 configure-win32
+	cmake --build $(WIN64) -j$(JOBS) --target PagexG pagexgen
+	cmake --build $(WIN32) -j$(JOBS) --target PagexG pagexgen
+	@tools/dist.sh $(WIN64) $(BUILD)
+	@tools/dist.sh $(WIN32) $(BUILD)
 
 bench: deps build-native
 	bench/bench.sh $(NATIVE)

@@ -14,10 +14,11 @@
 #define PAGEX_FILE_VERSION "1.0.1.0"
 
 // What the version resource says beside the number. The product version text
-// names the product's release line, which the file version refines.
+// names the product's release line, which the file version refines. The
+// copyright line fits the About box's label on one line (265 pixels).
 #define PAGEX_PRODUCT_NAME "Pagex Generator"
 #define PAGEX_PRODUCT_VERSION "1.0.0.0"
-#define PAGEX_COPYRIGHT "Copyright (C) 2026 The Pagex Generator developers"
+#define PAGEX_COPYRIGHT "Copyright (C) 2026 Pagex Generator authors"
 
 #if defined(__cplusplus) && !defined(RC_INVOKED)
 namespace pagex::version_check {

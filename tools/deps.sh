@@ -10,10 +10,10 @@ packages=(
   g++ cmake make
   googletest libgtest-dev libbenchmark-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-tools
-  wine64 xvfb xauth fonts-ipafont-gothic fonts-wine
+  wine64 xvfb xauth fonts-ipafont-gothic fonts-liberation fonts-wine
   x11-apps imagemagick
   clang libclang-rt-14-dev
-  xxd time man-db
+  xxd time man-db zip unzip
   locales
   wine32:i386
 )

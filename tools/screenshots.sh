@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # screenshots.sh BUILD_WIN64 OUTDIR
 # Pictures of PagexG.exe's windows as PNG files in OUTDIR: the main window at 96 dpi
-# (main-window.png) and at 144 dpi (main-window-144dpi.png), the main window while the
-# create command runs (main-window-running.png), and the two kinds of error box: an input
-# error (error-input.png) and a file error (error-file.png). The program's windows are
-# kept from the window manager for the while (Wine then draws their frames itself, as
-# there is no window manager under Xvfb), and the screen's picture (xwd) is cropped to
-# the window's rectangle (tools/winprobe). Run it inside tools/wine-session.sh, which
-# gives it a display and a wineserver.
+# (main-window.png) and at 144 dpi (main-window-144dpi.png), and opened by their buttons the
+# About box (about-box.png, about-box-144dpi.png) and the settings dialog
+# (settings-dialog.png, settings-dialog-144dpi.png), with, at 96 dpi, the folder picker
+# that the dialog's first browse button opens over it (settings-picker.png); the main window
+# while the create command runs (main-window-running.png), and the two kinds of error box
+# that the command shows: an input error (error-input.png) and a file error
+# (error-file.png). The dialog shows the folders of a sample settings file, and the runs use
+# folders under a new temporary folder, put beside the program for the while (a settings
+# file that is there already comes back afterwards). The program's windows are kept from the
+# window manager for the while (Wine then draws their frames itself, as there is no window
+# manager under Xvfb), the buttons are pressed and the windows found with tools/winprobe,
+# and the screen's picture (xwd) is cropped to the windows' rectangle. Run it inside
+# tools/wine-session.sh, which gives it a display and a wineserver.
 set -euo pipefail
 
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build=$(realpath "$1")
 out=$(realpath -m "$2")
 wine=/usr/lib/wine/wine64
@@ -23,14 +28,13 @@ done
 [[ -n ${DISPLAY:-} && -n ${WINEPREFIX:-} ]] || { echo "screenshots.sh: run it inside tools/wine-session.sh" >&2; exit 1; }
 mkdir -p "$out"
 
-# The private prefix has neither setting of its own; both go again at the end.
+# The private prefix has neither setting of its own; both go again at the end, and so does
+# the sample settings file.
 appdefaults='HKCU\Software\Wine\AppDefaults\PagexG.exe'
 desktop='HKCU\Control Panel\Desktop'
-# The runs' folders, and the program's settings file, which points into them for the
-# while; a settings file that was there comes back at the end.
-work=$(mktemp -d /tmp/pagex-screenshots.XXXXXX)
 ini=$build/PagexG.ini
-[[ -e $ini ]] && mv "$ini" "$work/PagexG.ini.kept"
+saved_ini=$ini.screenshots-saved
+work=$(mktemp -d /tmp/pagex-screenshots.XXXXXX)
 # The dpi setting lasts only until the program has read it, at its start.
 restore_dpi() {
   "$wine" reg delete "$desktop" /v LogPixels /f >/dev/null 2>&1 || true
@@ -39,62 +43,103 @@ restore() {
   "$wine" reg delete "$appdefaults" /f >/dev/null 2>&1 || true
   restore_dpi
   rm -f "$ini"
-  [[ -e $work/PagexG.ini.kept ]] && mv "$work/PagexG.ini.kept" "$ini"
+  if [[ -e $saved_ini ]]; then mv "$saved_ini" "$ini"; fi
   rm -rf "$work"
 }
 trap restore EXIT
 "$wine" reg add "$appdefaults\X11 Driver" /v Managed /d N /f >/dev/null
+if [[ -e $ini ]]; then mv "$ini" "$saved_ini"; fi
+printf '[System]\r\nLsiCBinFolder=C:\\LSIC86\\BIN\r\nPagexSrcFolder=C:\\Pagex\\src\r\nAddinSaveFolder=C:\\Pagex\\アドイン\r\n' |
+  iconv -f UTF-8 -t CP932 >"$ini"
 
-# shoot NAME: starts the program, waits for its main window, saves NAME.png, closes it.
+probe() { "$wine" "$build/winprobe.exe" "$@" | tr -d '\r'; }
+
+# grab_rect FILE LEFT TOP WIDTH HEIGHT: saves that rectangle of the screen as FILE.png.
+grab_rect() {
+  sleep 1  # the windows' first paint
+  xwd -root -silent | "$convert" xwd:- -crop "${4}x${5}+${2}+${3}" +repage "$out/$1.png"
+  echo "screenshots.sh: $out/$1.png (${4}x${5})"
+}
+
+# grab CLASS FILE: saves the visible window of that class as FILE.png.
+grab() {
+  local rect x y w h
+  rect=$(probe rect "$1" 60)
+  read -r x y w h <<<"$rect"
+  grab_rect "$2" "$x" "$y" "$w" "$h"
+}
+
+# grab_picker FILE: saves the open folder picker together with the settings dialog under it
+# (the picker opens at the dialog's client area) as FILE.png.
+grab_picker() {
+  local rect x y w h px py pw ph
+  rect=$(probe rect TSysSetFm 20)
+  read -r x y w h <<<"$rect"
+  rect=$(probe rect '#32770' 20)
+  read -r px py pw ph <<<"$rect"
+  local left=$((x < px ? x : px)) top=$((y < py ? y : py))
+  local right=$((x + w > px + pw ? x + w : px + pw)) bottom=$((y + h > py + ph ? y + h : py + ph))
+  grab_rect "$1" "$left" "$top" $((right - left)) $((bottom - top))
+}
+
+# shoot SUFFIX [picker]: starts the program, saves its main window as main-windowSUFFIX.png,
+# opens the About box with its button and saves it as about-boxSUFFIX.png, then the settings
+# dialog as settings-dialogSUFFIX.png and, with "picker", the folder picker of its first
+# browse button as settings-pickerSUFFIX.png; closes them all.
 shoot() {
   "$wine" "$build/PagexG.exe" &
   local program=$!
-  local rect
-  rect=$("$wine" "$build/winprobe.exe" rect TMainFm 60 | tr -d '\r')
+  probe rect TMainFm 60 >/dev/null
   restore_dpi
-  local x y w h
-  read -r x y w h <<<"$rect"
-  sleep 1  # its first paint
-  xwd -root -silent | "$convert" xwd:- -crop "${w}x${h}+${x}+${y}" +repage "$out/$1.png"
-  "$wine" "$build/winprobe.exe" close TMainFm
+  grab TMainFm "main-window$1"
+  probe click TMainFm 'バージョン情報...'
+  grab TAboutBox "about-box$1"
+  probe click TAboutBox OK
+  probe click TMainFm '環境設定...'
+  grab TSysSetFm "settings-dialog$1"
+  if [[ ${2:-} == picker ]]; then
+    probe click TSysSetFm '参照...'
+    grab_picker "settings-picker$1"
+    probe close '#32770'
+    sleep 0.5
+  fi
+  probe close TSysSetFm
+  sleep 0.5
+  probe close TMainFm
   wait "$program" || true
-  echo "screenshots.sh: $out/$1.png (${w}x${h})"
 }
 
-shoot main-window
+shoot "" picker
 
-# grab CLASS NAME: saves the visible window of that class (waiting for it) as NAME.png.
-grab() {
-  local rect x y w h
-  rect=$("$wine" "$build/winprobe.exe" rect "$1" 60 | tr -d '\r')
-  read -r x y w h <<<"$rect"
-  sleep 0.5  # its paint
-  xwd -root -silent | "$convert" xwd:- -crop "${w}x${h}+${x}+${y}" +repage "$out/$2.png"
-  echo "screenshots.sh: $out/$2.png (${w}x${h})"
-}
-# Control identifiers of the main window (src/app/main.h).
-IDE_SRC_FILE=101 IDE_ADDIN_TITLE=103 IDE_ADDIN_FILE_NAME=104 IDE_PASSWORD=106
-probe() { "$wine" "$build/winprobe.exe" "$@"; }
-winpath() { printf 'Z:%s' "${1//\//\\}"; }
+# 144 dpi: Wine takes the display's dpi from the registry when a program starts.
+"$wine" reg add "$desktop" /v LogPixels /t REG_DWORD /d 144 /f >/dev/null
+shoot -144dpi
 
-# The create command: a text of some 1,000 volumes keeps the run going while the window
-# is taken; closing the window then ends the run after the volume in hand, and nothing
-# is started. A viewer folder without its make file template gives the file error.
+# The create command. A text of some 1,100 volumes keeps the run going while the window is
+# taken; closing the window then ends the run after the volume in hand, and starts nothing.
+# An empty input file gives the input error; a viewer folder without its make file template
+# gives the file error.
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 mkdir -p "$work/viewer" "$work/empty" "$work/save" "$work/lsic"
 cp "$here/../samples/makefile.org" "$work/viewer/"
 line='吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。'
 text() { awk -v line="$line" -v n="$1" 'BEGIN { for (i = 0; i < n; i++) printf "%s\r\n", line }'; }
 text 400000 | iconv -f UTF-8 -t CP932 >"$work/neko.txt"
 text 10 | iconv -f UTF-8 -t CP932 >"$work/short.txt"
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+# settings VIEWER: the settings file, with the viewer folder VIEWER under the work folder.
 settings() {
   printf '[System]\r\nLsiCBinFolder=%s\r\nPagexSrcFolder=%s\r\nAddinSaveFolder=%s\r\n' \
     "$(winpath "$work/lsic")" "$(winpath "$work/$1")" "$(winpath "$work/save")" >"$ini"
 }
+# Control identifiers of the main window's edits (src/app/main.h).
+IDE_SRC_FILE=101 IDE_ADDIN_TITLE=103 IDE_ADDIN_FILE_NAME=104 IDE_PASSWORD=106
+# fill TEXT: the main window's inputs, for the text TEXT of the work folder.
 fill() {
   probe settext TMainFm $IDE_SRC_FILE "$(winpath "$work/$1")"
   probe settext TMainFm $IDE_ADDIN_TITLE '吾輩は猫である'
   probe settext TMainFm $IDE_ADDIN_FILE_NAME NEKO
-  probe click TMainFm 'パスワードを使用する'
+  probe tick TMainFm 'パスワードを使用する'
   probe settext TMainFm $IDE_PASSWORD SOSEKI
 }
 
@@ -122,7 +167,3 @@ grab '#32770' error-file
 probe close '#32770'
 probe close TMainFm
 wait "$program" || true
-
-# 144 dpi: Wine takes the display's dpi from the registry when a program starts.
-"$wine" reg add "$desktop" /v LogPixels /t REG_DWORD /d 144 /f >/dev/null
-shoot main-window-144dpi

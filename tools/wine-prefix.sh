@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # wine-prefix.sh PREFIX
 # Makes the private Wine prefix PREFIX once (wineboot -i, then the Japanese UI face names
-# mapped to the IPA fonts, Japanese text in captions and message boxes, the caption
-# buttons' font, no window manager waits for the window tests); does nothing when it is
-# already made at this script's version. Safe to call from several processes at once.
+# mapped to the IPA fonts and Times New Roman to Liberation Serif, Japanese text in
+# captions and message boxes, the caption buttons' font, no window manager waits for the
+# window tests); does nothing when it is already made at this script's version. Safe to
+# call from several processes at once.
 set -euo pipefail
 
 prefix=$(realpath -m "$1")
@@ -15,7 +16,7 @@ exec 9>"$prefix.lock"
 flock 9
 # Raised whenever what a prefix gets changes: an older prefix is made anew. So is one
 # made before wine32 was installed, which cannot run 32-bit programs.
-version=5
+version=6
 wow64_ready() { [[ ! -e /usr/lib/i386-linux-gnu/wine ]] || [[ -e $prefix/drive_c/windows/syswow64/kernel32.dll ]]; }
 [[ -f $prefix/.pagex-ready && $(cat "$prefix/.pagex-ready") == "$version" ]] && wow64_ready && exit 0
 
@@ -23,18 +24,20 @@ export WINEPREFIX=$prefix
 export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko: they are not installed and nothing here needs them.
 export WINEDLLOVERRIDES="mscoree,mshtml="
-# Made in the Japanese locale the programs run in (wine-locale.sh; UTF-8, from which Wine
-# converts command-line arguments): Wine writes its own font links anew whenever the code
-# page changes, which would drop the Tahoma link below at the first run.
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$here/wine-locale.sh"
+# Wine converts command-line arguments from the Unix locale's encoding.
+export LC_ALL=C.UTF-8
 
 rm -rf "$prefix"
 SECONDS=0
 "$wine" wineboot -i >/dev/null 2>&1
 
 key='HKCU\Software\Wine\Fonts\Replacements'
-declare -A faces=([ＭＳ Ｐゴシック]=IPAPGothic [ＭＳ ゴシック]=IPAGothic)
+# MS UI Gothic is the caption font of a Japanese Windows (Wine's MS Shell Dlg in the
+# Japanese locale); without it Wine would fall back on a Latin font, Liberation Sans
+# where it is installed, and show no Japanese in captions. Times New Roman (the About
+# box's product name) has the metrics of Liberation Serif (Debian's fonts-liberation).
+declare -A faces=([ＭＳ Ｐゴシック]=IPAPGothic [ＭＳ ゴシック]=IPAGothic
+                  ['MS UI Gothic']=IPAPGothic ['Times New Roman']='Liberation Serif')
 for face in "${!faces[@]}"; do
   "$wine" reg add "$key" /v "$face" /t REG_SZ /d "${faces[$face]}" /f >/dev/null
 done
@@ -63,7 +66,7 @@ if [[ -f /usr/share/wine/fonts/marlett.ttf ]]; then
 fi
 # The window tests' windows are not handed to a window manager: with none running (Xvfb)
 # Wine would wait 2 s for it each time a window is hidden.
-for exe in forms_tests.exe app_tests.exe shell_tests.exe; do
+for exe in about_tests.exe forms_tests.exe app_tests.exe shell_tests.exe sysset_tests.exe; do
   "$wine" reg add "HKCU\\Software\\Wine\\AppDefaults\\$exe\\X11 Driver" /v Managed /d N /f >/dev/null
 done
 

@@ -1,15 +1,30 @@
 // Module AboutDlg: the About box TAboutBox, made hidden at start-up and shown
-// modally by the main window's About button.
+// modally by the main window's About button. Its labels are filled once, when
+// it is made, from the version information of the running program.
 #pragma once
+
+#include <optional>
+#include <string>
 
 #include "forms/controls.h"
 #include "forms/form.h"
 
 namespace pagex {
 
+// Control identifiers of the About box; OKButton is IDOK.
+enum AboutBoxId : int {
+  IDT_ABOUT_PANEL = 101,
+  IDT_PRODUCT_NAME,
+  IDT_VERSION,
+  IDT_COPYRIGHT,
+};
+
 class TAboutBox : public forms::TForm {
  public:
+  // Shows the running program's own version information.
   TAboutBox();
+  // Shows the version information of another file (CP932 path): for tests.
+  explicit TAboutBox(std::string versionFile);
   ~TAboutBox() override;
 
   forms::TPanel* Panel1 = nullptr;
@@ -18,8 +33,15 @@ class TAboutBox : public forms::TForm {
   forms::TLabel* VersionLbl = nullptr;
   forms::TLabel* CopyrightLbl = nullptr;
 
+  // Fills the three labels from the version information; runs once, while
+  // the box is made.
+  void FormCreate(forms::TObject* Sender);
+
  protected:
   void Bind(forms::Binder& b) override;
+
+ private:
+  std::optional<std::string> versionFile_;  // none: the running program
 };
 
 extern TAboutBox* AboutBox;

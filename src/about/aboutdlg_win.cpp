@@ -1,5 +1,10 @@
 #include "about/aboutdlg.h"
 
+#include <utility>
+
+#include "about/version.h"
+#include "forms/application.h"
+
 namespace pagex {
 
 TAboutBox* AboutBox = nullptr;
@@ -9,14 +14,11 @@ namespace {
 using forms::ControlKind;
 using forms::ControlDef;
 
-enum : int { IDT_PANEL = 101, IDT_PRODUCT_NAME, IDT_VERSION, IDT_COPYRIGHT };
-
 constexpr forms::FontDef kProductNameFont{L"Times New Roman", 32, ANSI_CHARSET, true, true};
 
-// The labels show the layout's own texts until the box reads the program's
-// version resource.
+// The labels' texts here never show: FormCreate replaces all three.
 constexpr ControlDef kControls[] = {
-    {.kind = ControlKind::kPanel, .name = "Panel1", .id = IDT_PANEL, .caption = L"",
+    {.kind = ControlKind::kPanel, .name = "Panel1", .id = IDT_ABOUT_PANEL, .caption = L"",
      .bounds = {8, 8, 277, 105}, .tabOrder = 0, .options = forms::kLowered},
     {.kind = ControlKind::kButton, .name = "OKButton", .id = IDOK, .caption = L"OK",
      .bounds = {118, 127, 64, 33}, .tabOrder = 1, .options = forms::kDefaultButton,
@@ -31,6 +33,8 @@ constexpr ControlDef kControls[] = {
      .parent = "Panel1"},
 };
 
+// No cancel button: Esc leaves the box open; OK, Enter and the close box
+// close it.
 constexpr forms::FormDef kAboutBox{
     .className = L"TAboutBox",
     .caption = L"ﾊﾞｰｼﾞｮﾝ情報",
@@ -38,12 +42,16 @@ constexpr forms::FormDef kAboutBox{
     .clientHeight = 167,
     .position = forms::Position::kScreenCenter,
     .font = {L"ＭＳ Ｐゴシック", 12, SHIFTJIS_CHARSET},
+    .onCreate = "FormCreate",
     .controls = kControls,
 };
 
 }  // namespace
 
 TAboutBox::TAboutBox() : forms::TForm(kAboutBox) {}
+
+TAboutBox::TAboutBox(std::string versionFile)
+    : forms::TForm(kAboutBox), versionFile_(std::move(versionFile)) {}
 
 TAboutBox::~TAboutBox() {
   if (AboutBox == this) AboutBox = nullptr;
@@ -55,6 +63,15 @@ void TAboutBox::Bind(forms::Binder& b) {
   b.Control("ProductNameLbl", ProductNameLbl);
   b.Control("VersionLbl", VersionLbl);
   b.Control("CopyrightLbl", CopyrightLbl);
+  b.Handler("FormCreate", this, &TAboutBox::FormCreate);
+}
+
+void TAboutBox::FormCreate(forms::TObject*) {
+  // The reader lives only for this handler and frees its block on every way out.
+  TVersion version(versionFile_ ? *versionFile_ : forms::Application().ExeName());
+  ProductNameLbl->SetCaption(version.GetProductName());
+  VersionLbl->SetCaption("Version " + version.GetFileVersion());
+  CopyrightLbl->SetCaption(version.GetLegalCopyright());
 }
 
 }  // namespace pagex

@@ -53,8 +53,9 @@ class TApplication {
 
   TForm* MainForm() const { return mainForm_; }
 
-  // The running executable's full path, CP932; throws pagex::Error when the
-  // path holds a character with no CP932 form.
+  // The running executable's full path, CP932: its short (8.3) form where the
+  // long one holds a character with no CP932 form; throws pagex::Error when
+  // neither has one.
   std::string ExeName() const;
   // The title of the application's boxes: the executable's name without its
   // extension.

@@ -101,11 +101,21 @@ TForm* TApplication::FormOf(HWND hwnd) const {
 }
 
 std::string TApplication::ExeName() const {
+  const std::wstring full = ModulePath();
   std::string path;
-  if (!WideToCp932(ModulePath(), path))
-    throw Error(Cp932Message(
-        L"プログラムのパスに Shift-JIS (コード ページ 932) で表せない文字があります"));
-  return path;
+  if (WideToCp932(full, path)) return path;
+  // A folder such as C:\Users\José has no Shift-JIS form; its short (8.3) name,
+  // where the volume keeps one, names the same file in ASCII.
+  std::wstring shortPath(MAX_PATH, L'\0');
+  DWORD n = ::GetShortPathNameW(full.c_str(), shortPath.data(), static_cast<DWORD>(shortPath.size()));
+  if (n > shortPath.size()) {
+    shortPath.resize(n);
+    n = ::GetShortPathNameW(full.c_str(), shortPath.data(), n);
+  }
+  shortPath.resize(n < shortPath.size() ? n : 0);
+  if (!shortPath.empty() && WideToCp932(shortPath, path)) return path;
+  throw Error(Cp932Message(
+      L"プログラムのパスに Shift-JIS (コード ページ 932) で表せない文字があります"));
 }
 
 std::wstring TApplication::Title() const {

@@ -1,6 +1,10 @@
 #include "settings/sysset.h"
 
+#include <string>
+
 #include "app/main.h"
+#include "forms/msgdlg.h"
+#include "text/cp932.h"
 
 namespace pagex {
 
@@ -11,15 +15,43 @@ namespace {
 using forms::ControlKind;
 using forms::ControlDef;
 
-// OK and Cancel; the folder edits and their browse buttons come with the
-// dialog's own change.
+// The picker's titles (CP932): "LSI-C bin フォルダ", "Pagex Src フォルダ",
+// "Addin 保存 フォルダ".
+constexpr char kLsiCBinTitle[] = "LSI-C bin \x83t\x83H\x83\x8B\x83_";
+constexpr char kPagexSrcTitle[] = "Pagex Src \x83t\x83H\x83\x8B\x83_";
+constexpr char kAddinSaveTitle[] = "Addin \x95\xDB\x91\xB6 \x83t\x83H\x83\x8B\x83_";
+
+// In declaration order; the form makes them in tab order, the labels last.
 constexpr ControlDef kControls[] = {
     {.kind = ControlKind::kButton, .name = "Button1", .id = IDOK, .caption = L"OK",
      .bounds = {140, 169, 75, 25}, .tabOrder = 0, .options = forms::kDefaultButton,
-     .modalResult = forms::mrOk},
+     .modalResult = forms::mrOk, .onClick = "Button1Click"},
     {.kind = ControlKind::kButton, .name = "Button2", .id = IDCANCEL, .caption = L"ｷｬﾝｾﾙ",
      .bounds = {220, 169, 75, 25}, .tabOrder = 1, .options = forms::kCancelButton,
      .modalResult = forms::mrCancel},
+    // Label1 and Label3 are a few pixels wider than their texts need in
+    // ＭＳ Ｐゴシック (99 and 104): in the IPA face that stands in for it under
+    // Wine, and at 144 dpi, the texts are wider, and a label cut to its text's
+    // width would lose its last character. A label draws no box, so nothing
+    // else shows the difference.
+    {.kind = ControlKind::kLabel, .name = "Label1", .id = IDT_PAGEX_SRC,
+     .caption = L"Pagex Src フォルダ", .bounds = {16, 64, 104, 12}},
+    {.kind = ControlKind::kEdit, .name = "PagexSrcEd", .id = IDE_PAGEX_SRC, .caption = L"",
+     .bounds = {16, 80, 281, 20}, .tabOrder = 3},
+    {.kind = ControlKind::kButton, .name = "Button3", .id = IDB_BROWSE_LSIC_BIN,
+     .caption = L"参照...", .bounds = {136, 14, 41, 17}, .tabOrder = 4, .onClick = "Button3Click"},
+    {.kind = ControlKind::kLabel, .name = "Label2", .id = IDT_LSIC_BIN,
+     .caption = L"LSI-C bin フォルダ", .bounds = {16, 16, 96, 12}},
+    {.kind = ControlKind::kEdit, .name = "LsiCBinEd", .id = IDE_LSIC_BIN, .caption = L"",
+     .bounds = {16, 32, 281, 20}, .tabOrder = 2},
+    {.kind = ControlKind::kButton, .name = "Button4", .id = IDB_BROWSE_PAGEX_SRC,
+     .caption = L"参照...", .bounds = {136, 62, 41, 17}, .tabOrder = 5, .onClick = "Button4Click"},
+    {.kind = ControlKind::kLabel, .name = "Label3", .id = IDT_ADDIN_SAVE,
+     .caption = L"Addin 保存 フォルダ", .bounds = {16, 112, 108, 12}},
+    {.kind = ControlKind::kEdit, .name = "AddinSaveEd", .id = IDE_ADDIN_SAVE, .caption = L"",
+     .bounds = {16, 128, 281, 20}, .tabOrder = 6},
+    {.kind = ControlKind::kButton, .name = "Button5", .id = IDB_BROWSE_ADDIN_SAVE,
+     .caption = L"参照...", .bounds = {136, 110, 41, 17}, .tabOrder = 7, .onClick = "Button5Click"},
 };
 
 constexpr forms::FormDef kSysSetFm{
@@ -33,6 +65,13 @@ constexpr forms::FormDef kSysSetFm{
     .controls = kControls,
 };
 
+// One trailing single-byte backslash goes (C:\ becomes C:). The scan knows
+// double-byte characters, so the trail byte 0x5C of 表 is never taken for one.
+std::string WithoutTrailingBackslash(std::string path) {
+  if (LastChar(path) == "\\") path.pop_back();
+  return path;
+}
+
 }  // namespace
 
 TSysSetFm::TSysSetFm() : forms::TForm(kSysSetFm) {}
@@ -44,9 +83,63 @@ TSysSetFm::~TSysSetFm() {
 void TSysSetFm::Bind(forms::Binder& b) {
   b.Control("Button1", Button1);
   b.Control("Button2", Button2);
+  b.Control("Label1", Label1);
+  b.Control("PagexSrcEd", PagexSrcEd);
+  b.Control("Button3", Button3);
+  b.Control("Label2", Label2);
+  b.Control("LsiCBinEd", LsiCBinEd);
+  b.Control("Button4", Button4);
+  b.Control("Label3", Label3);
+  b.Control("AddinSaveEd", AddinSaveEd);
+  b.Control("Button5", Button5);
   b.Handler("FormCreate", this, &TSysSetFm::FormCreate);
+  b.Handler("Button1Click", this, &TSysSetFm::Button1Click);
+  b.Handler("Button3Click", this, &TSysSetFm::Button3Click);
+  b.Handler("Button4Click", this, &TSysSetFm::Button4Click);
+  b.Handler("Button5Click", this, &TSysSetFm::Button5Click);
 }
 
-void TSysSetFm::FormCreate(forms::TObject*) { LoadFolderSettings(); }
+void TSysSetFm::FormCreate(forms::TObject*) {
+  // The picker opens at this window's client area and is modal to it: the
+  // dialog, not only the main window behind it, is disabled while it is up.
+  SHBrowseForFolderEx1.SetOwner(Handle());
+  SHBrowseForFolderEx1.SetApplicationWindow(Handle());
+
+  LoadFolderSettings();
+  LsiCBinEd->SetText(LsiCBinFolder);
+  PagexSrcEd->SetText(PagexSrcFolder);
+  AddinSaveEd->SetText(AddinSaveFolder);
+}
+
+void TSysSetFm::Button1Click(forms::TObject*) {
+  // The modal result is already OK: the dialog closes even when the save fails.
+  LsiCBinFolder = LsiCBinEd->Text();
+  PagexSrcFolder = PagexSrcEd->Text();
+  AddinSaveFolder = AddinSaveEd->Text();
+  SaveFolderSettings();
+}
+
+void TSysSetFm::Button3Click(forms::TObject*) { BrowseFolder(kLsiCBinTitle, LsiCBinEd); }
+
+void TSysSetFm::Button4Click(forms::TObject*) { BrowseFolder(kPagexSrcTitle, PagexSrcEd); }
+
+void TSysSetFm::Button5Click(forms::TObject*) { BrowseFolder(kAddinSaveTitle, AddinSaveEd); }
+
+void TSysSetFm::BrowseFolder(const std::string& title, forms::TEdit* edit) {
+  SHBrowseForFolderEx1.SetCaption(title);
+  SHBrowseForFolderEx1.SetSelectFolder(sfManual);
+  SHBrowseForFolderEx1.SetSelectFolderName(edit->Text());
+  if (!SHBrowseForFolderEx1.Execute()) {
+    // A folder whose name CP932 cannot hold would not name the same folder
+    // as a setting: say so, and leave the edit as it is.
+    if (SHBrowseForFolderEx1.Refusal() == brNoCp932Form) {
+      forms::ShowErrorDialogW(L"このフォルダ名には Shift-JIS (コード ページ 932) で表せない文字があるため、"
+                              L"設定できません。\n\n" +
+                              SHBrowseForFolderEx1.RefusedPath());
+    }
+    return;
+  }
+  edit->SetText(WithoutTrailingBackslash(SHBrowseForFolderEx1.FolderPath()));
+}
 
 }  // namespace pagex

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "about/aboutdlg.h"
 #include "app/main.h"
 #include "forms/scoped.h"
 #include "forms/window_support.h"
@@ -41,11 +42,16 @@ BOOL CALLBACK MatchWindow(HWND w, LPARAM p) {
   return TRUE;
 }
 
+// This build's PagexG.exe.
+std::wstring BuiltProgram() {
+  std::wstring exe;
+  for (const char* p = PAGEXG_EXE; *p; ++p) exe += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
+  return exe;
+}
+
 class RunningProgram {
  public:
-  RunningProgram() {
-    std::wstring exe;
-    for (const char* p = PAGEXG_EXE; *p; ++p) exe += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
+  explicit RunningProgram(const std::wstring& exe = BuiltProgram()) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
@@ -155,6 +161,38 @@ TEST(Program, StartsScaledOnA144DpiDisplay) {
   EXPECT_EQ(ChildRect(::GetDlgItem(main, IDB_ABOUT)), (Rect{300, 12, 146, 38}));
   ::PostMessageW(main, WM_CLOSE, 0, 0);
   EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+BOOL CALLBACK FindVersionLabel(HWND w, LPARAM found) {
+  if (::GetDlgCtrlID(w) != IDT_VERSION) return TRUE;
+  *reinterpret_cast<HWND*>(found) = w;
+  return FALSE;
+}
+
+// From a folder whose name has no Shift-JIS form (José), the program still finds
+// its own file, through its short name: the About box reads its version from it.
+TEST(Program, StartsFromAFolderWithoutAShiftJisName) {
+  wchar_t temp[MAX_PATH];
+  ::GetTempPathW(MAX_PATH, temp);
+  const std::wstring folder = std::wstring(temp) + L"Jos\u00E9 " + std::to_wstring(::GetCurrentProcessId());
+  ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr));
+  const std::wstring exe = folder + L"\\PagexG.exe";
+  ASSERT_TRUE(::CopyFileW(BuiltProgram().c_str(), exe.c_str(), FALSE));
+  {
+    RunningProgram program(exe);
+    HWND main = program.WaitForMainWindow();
+    ASSERT_TRUE(main) << "no main window";
+    HWND about = program.Find(L"TAboutBox", false);
+    ASSERT_TRUE(about);
+    // The label stands in the box's panel.
+    HWND version = nullptr;
+    ::EnumChildWindows(about, FindVersionLabel, reinterpret_cast<LPARAM>(&version));
+    EXPECT_EQ(Text(version), L"Version 1.0.1.0");
+    ::PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(program.WaitForExit(), 0);
+  }
+  ::DeleteFileW(exe.c_str());
+  ::RemoveDirectoryW(folder.c_str());
 }
 
 }  // namespace

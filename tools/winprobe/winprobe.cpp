@@ -1,18 +1,23 @@
 // winprobe: finds a top-level window by its class for scripts that drive a
-// Windows program under Wine (tools/screenshots.sh).
+// Windows program under Wine (tools/screenshots.sh, tests/dist).
 //
 //   winprobe rect CLASS [SECONDS]  waits until a visible window of that class is up
 //                                  (20 s unless given) and prints its screen
 //                                  rectangle as "left top width height"
 //   winprobe close CLASS           asks that window to close
-//   winprobe click CLASS CAPTION   clicks the button or check box with that caption
-//                                  in that window, as the mouse does
+//   winprobe click CLASS CAPTION   presses the push button with that caption in
+//                                  that window, as a click does
+//   winprobe texts CLASS [SECONDS] waits until a window of that class exists, shown
+//                                  or hidden, and prints the texts of its controls
+//                                  (panels' controls included), one a line, UTF-8
+//   winprobe tick CLASS CAPTION    clicks the check box with that caption, as the
+//                                  mouse does: its tick changes
 //   winprobe settext CLASS ID TEXT sets the text of the control with that identifier
 //   winprobe shown CLASS CAPTION [SECONDS]
-//                                  waits until the control with that caption in that
-//                                  window is shown (20 s unless given)
+//                                  waits until the button with that caption is shown
+//                                  (20 s unless given)
 //
-// Exit status 0, or 1 when no such window or control came up.
+// Exit status 0, or 1 when no such window (or button or control) came up.
 #include <windows.h>
 
 #include <cstdio>
@@ -24,6 +29,7 @@ namespace {
 
 struct Search {
   const wchar_t* windowClass;
+  bool visibleOnly;
   HWND found;
 };
 
@@ -31,16 +37,16 @@ BOOL CALLBACK Match(HWND w, LPARAM p) {
   auto* s = reinterpret_cast<Search*>(p);
   wchar_t name[128] = {};
   ::GetClassNameW(w, name, 128);
-  if (::IsWindowVisible(w) && std::wcscmp(name, s->windowClass) == 0) {
+  if ((!s->visibleOnly || ::IsWindowVisible(w)) && std::wcscmp(name, s->windowClass) == 0) {
     s->found = w;
     return FALSE;
   }
   return TRUE;
 }
 
-HWND WaitFor(const wchar_t* windowClass, int seconds) {
+HWND WaitFor(const wchar_t* windowClass, int seconds, bool visibleOnly = true) {
   for (int i = 0; i <= seconds * 10; ++i) {
-    Search s{windowClass, nullptr};
+    Search s{windowClass, visibleOnly, nullptr};
     ::EnumWindows(Match, reinterpret_cast<LPARAM>(&s));
     if (s.found) return s.found;
     ::Sleep(100);
@@ -48,26 +54,40 @@ HWND WaitFor(const wchar_t* windowClass, int seconds) {
   return nullptr;
 }
 
-struct ControlSearch {
+std::wstring TextOf(HWND w) {
+  std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(w)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(::GetWindowTextW(w, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+void PrintUtf8Line(const std::wstring& text) {
+  std::string out(text.size() * 3 + 1, '\0');
+  const int n = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                      out.data(), static_cast<int>(out.size()), nullptr, nullptr);
+  out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  std::fputs(out.c_str(), stdout);
+  std::fputs("\n", stdout);
+}
+
+BOOL CALLBACK PrintText(HWND w, LPARAM) {
+  PrintUtf8Line(TextOf(w));
+  return TRUE;
+}
+
+struct ButtonSearch {
   const wchar_t* caption;
   HWND found;
 };
 
-BOOL CALLBACK MatchCaption(HWND w, LPARAM p) {
-  auto* s = reinterpret_cast<ControlSearch*>(p);
-  wchar_t text[256] = {};
-  ::GetWindowTextW(w, text, 256);
-  if (std::wcscmp(text, s->caption) == 0) {
+BOOL CALLBACK MatchButton(HWND w, LPARAM p) {
+  auto* s = reinterpret_cast<ButtonSearch*>(p);
+  wchar_t name[32] = {};
+  ::GetClassNameW(w, name, 32);
+  if (_wcsicmp(name, L"Button") == 0 && TextOf(w) == s->caption) {
     s->found = w;
     return FALSE;
   }
   return TRUE;
-}
-
-HWND ControlByCaption(HWND w, const wchar_t* caption) {
-  ControlSearch s{caption, nullptr};
-  ::EnumChildWindows(w, MatchCaption, reinterpret_cast<LPARAM>(&s));
-  return s.found;
 }
 
 }  // namespace
@@ -77,16 +97,20 @@ int wmain(int argc, wchar_t** argv) {
   ::SetProcessDPIAware();
   if (argc < 3) {
     std::fputs("usage: winprobe rect CLASS [SECONDS] | close CLASS | click CLASS CAPTION |"
-               " settext CLASS ID TEXT | shown CLASS CAPTION [SECONDS]\n",
-               stderr);
+               " texts CLASS [SECONDS] | tick CLASS CAPTION | settext CLASS ID TEXT |"
+               " shown CLASS CAPTION [SECONDS]\n", stderr);
     return 2;
   }
   const std::wstring command = argv[1];
+  const bool waits = command == L"rect" || command == L"texts";
   const int secondsArg = command == L"shown" ? 4 : 3;
-  const int seconds = argc > secondsArg ? static_cast<int>(std::wcstol(argv[secondsArg], nullptr, 10)) : 20;
-  HWND w = WaitFor(argv[2], command == L"rect" ? seconds : 0);
+  const int seconds = (waits || command == L"shown") && argc > secondsArg
+                          ? static_cast<int>(std::wcstol(argv[secondsArg], nullptr, 10))
+                          : 20;
+  HWND w = WaitFor(argv[2], waits ? seconds : 0, command != L"texts");
   if (!w) {
-    std::fwprintf(stderr, L"winprobe: no visible window of class %ls\n", argv[2]);
+    std::fwprintf(stderr, L"winprobe: no %lswindow of class %ls\n",
+                  command == L"texts" ? L"" : L"visible ", argv[2]);
     return 1;
   }
   if (command == L"rect") {
@@ -96,12 +120,25 @@ int wmain(int argc, wchar_t** argv) {
   } else if (command == L"close") {
     ::PostMessageW(w, WM_CLOSE, 0, 0);
   } else if (command == L"click" && argc > 3) {
-    HWND control = ControlByCaption(w, argv[3]);
-    if (!control) {
-      std::fwprintf(stderr, L"winprobe: no control %ls in %ls\n", argv[3], argv[2]);
+    ButtonSearch s{argv[3], nullptr};
+    ::EnumChildWindows(w, MatchButton, reinterpret_cast<LPARAM>(&s));
+    if (!s.found) {
+      std::fwprintf(stderr, L"winprobe: no button %ls in %ls\n", argv[3], argv[2]);
       return 1;
     }
-    ::PostMessageW(control, BM_CLICK, 0, 0);
+    ::PostMessageW(::GetParent(s.found), WM_COMMAND,
+                   MAKEWPARAM(::GetDlgCtrlID(s.found), BN_CLICKED),
+                   reinterpret_cast<LPARAM>(s.found));
+  } else if (command == L"texts") {
+    ::EnumChildWindows(w, PrintText, 0);
+  } else if (command == L"tick" && argc > 3) {
+    ButtonSearch s{argv[3], nullptr};
+    ::EnumChildWindows(w, MatchButton, reinterpret_cast<LPARAM>(&s));
+    if (!s.found) {
+      std::fwprintf(stderr, L"winprobe: no check box %ls in %ls\n", argv[3], argv[2]);
+      return 1;
+    }
+    ::PostMessageW(s.found, BM_CLICK, 0, 0);
   } else if (command == L"settext" && argc > 4) {
     HWND control = ::GetDlgItem(w, static_cast<int>(std::wcstol(argv[3], nullptr, 10)));
     if (!control) {
@@ -111,10 +148,11 @@ int wmain(int argc, wchar_t** argv) {
     ::SetWindowTextW(control, argv[4]);
   } else if (command == L"shown" && argc > 3) {
     for (int i = 0;; ++i) {
-      HWND control = ControlByCaption(w, argv[3]);
-      if (control && ::IsWindowVisible(control)) break;
+      ButtonSearch s{argv[3], nullptr};
+      ::EnumChildWindows(w, MatchButton, reinterpret_cast<LPARAM>(&s));
+      if (s.found && ::IsWindowVisible(s.found)) break;
       if (i >= seconds * 10) {
-        std::fwprintf(stderr, L"winprobe: %ls in %ls was not shown\n", argv[3], argv[2]);
+        std::fwprintf(stderr, L"winprobe: no button %ls shown in %ls\n", argv[3], argv[2]);
         return 1;
       }
       ::Sleep(100);
