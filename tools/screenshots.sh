@@ -4,9 +4,12 @@
 # (main-window.png) and at 144 dpi (main-window-144dpi.png), and opened by their buttons the
 # About box (about-box.png, about-box-144dpi.png) and the settings dialog
 # (settings-dialog.png, settings-dialog-144dpi.png), with, at 96 dpi, the folder picker
-# that the dialog's first browse button opens over it (settings-picker.png). The dialog
-# shows the folders of a sample settings file, put beside the program for the while (one
-# that is there already comes back afterwards). The program's windows are kept from the
+# that the dialog's first browse button opens over it (settings-picker.png); the main window
+# while the create command runs (main-window-running.png), and the two kinds of error box
+# that the command shows: an input error (error-input.png) and a file error
+# (error-file.png). The dialog shows the folders of a sample settings file, and the runs use
+# folders under a new temporary folder, put beside the program for the while (a settings
+# file that is there already comes back afterwards). The program's windows are kept from the
 # window manager for the while (Wine then draws their frames itself, as there is no window
 # manager under Xvfb), the buttons are pressed and the windows found with tools/winprobe,
 # and the screen's picture (xwd) is cropped to the windows' rectangle. Run it inside
@@ -31,6 +34,7 @@ appdefaults='HKCU\Software\Wine\AppDefaults\PagexG.exe'
 desktop='HKCU\Control Panel\Desktop'
 ini=$build/PagexG.ini
 saved_ini=$ini.screenshots-saved
+work=$(mktemp -d /tmp/pagex-screenshots.XXXXXX)
 # The dpi setting lasts only until the program has read it, at its start.
 restore_dpi() {
   "$wine" reg delete "$desktop" /v LogPixels /f >/dev/null 2>&1 || true
@@ -40,6 +44,7 @@ restore() {
   restore_dpi
   rm -f "$ini"
   if [[ -e $saved_ini ]]; then mv "$saved_ini" "$ini"; fi
+  rm -rf "$work"
 }
 trap restore EXIT
 "$wine" reg add "$appdefaults\X11 Driver" /v Managed /d N /f >/dev/null
@@ -109,3 +114,56 @@ shoot "" picker
 # 144 dpi: Wine takes the display's dpi from the registry when a program starts.
 "$wine" reg add "$desktop" /v LogPixels /t REG_DWORD /d 144 /f >/dev/null
 shoot -144dpi
+
+# The create command. A text of some 1,100 volumes keeps the run going while the window is
+# taken; closing the window then ends the run after the volume in hand, and starts nothing.
+# An empty input file gives the input error; a viewer folder without its make file template
+# gives the file error.
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+mkdir -p "$work/viewer" "$work/empty" "$work/save" "$work/lsic"
+cp "$here/../samples/makefile.org" "$work/viewer/"
+line='吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。'
+text() { awk -v line="$line" -v n="$1" 'BEGIN { for (i = 0; i < n; i++) printf "%s\r\n", line }'; }
+text 400000 | iconv -f UTF-8 -t CP932 >"$work/neko.txt"
+text 10 | iconv -f UTF-8 -t CP932 >"$work/short.txt"
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+# settings VIEWER: the settings file, with the viewer folder VIEWER under the work folder.
+settings() {
+  printf '[System]\r\nLsiCBinFolder=%s\r\nPagexSrcFolder=%s\r\nAddinSaveFolder=%s\r\n' \
+    "$(winpath "$work/lsic")" "$(winpath "$work/$1")" "$(winpath "$work/save")" >"$ini"
+}
+# Control identifiers of the main window's edits (src/app/main.h).
+IDE_SRC_FILE=101 IDE_ADDIN_TITLE=103 IDE_ADDIN_FILE_NAME=104 IDE_PASSWORD=106
+# fill TEXT: the main window's inputs, for the text TEXT of the work folder.
+fill() {
+  probe settext TMainFm $IDE_SRC_FILE "$(winpath "$work/$1")"
+  probe settext TMainFm $IDE_ADDIN_TITLE '吾輩は猫である'
+  probe settext TMainFm $IDE_ADDIN_FILE_NAME NEKO
+  probe tick TMainFm 'パスワードを使用する'
+  probe settext TMainFm $IDE_PASSWORD SOSEKI
+}
+
+settings viewer
+"$wine" "$build/PagexG.exe" &
+program=$!
+probe rect TMainFm 60 >/dev/null
+fill neko.txt
+probe click TMainFm 'Pagex 作成'
+probe shown TMainFm '中止' 20
+grab TMainFm main-window-running
+probe close TMainFm
+wait "$program" || true
+
+settings empty
+"$wine" "$build/PagexG.exe" &
+program=$!
+probe rect TMainFm 60 >/dev/null
+probe click TMainFm 'Pagex 作成'
+grab '#32770' error-input
+probe close '#32770'
+fill short.txt
+probe click TMainFm 'Pagex 作成'
+grab '#32770' error-file
+probe close '#32770'
+probe close TMainFm
+wait "$program" || true

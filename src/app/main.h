@@ -57,19 +57,45 @@ class TMainFm : public forms::TForm {
   void Button1Click(forms::TObject* Sender);
   void FormCreate(forms::TObject* Sender);
   void PasswordCbxClick(forms::TObject* Sender);
+  // The create command: checks the inputs, writes the text data files and the
+  // build files into PagexSrcFolder and starts AdiGen.bat there.
+  void PagexMkBtnClick(forms::TObject* Sender);
   void AbortBtnClick(forms::TObject* Sender);
   void PasswordEdKeyPress(forms::TObject* Sender, char& Key);
   void AboutBtnClick(forms::TObject* Sender);
   void SysSetBtnClick(forms::TObject* Sender);
   // A file dropped from the shell becomes the input file.
   void FormDropFiles(forms::TObject* Sender, const std::vector<std::wstring>& Files);
+  // A close during a run aborts the run; the window closes once it is over.
+  void FormCloseQuery(forms::TObject* Sender, bool& CanClose);
 
   // Enables or disables the password's label, then its edit; the password's
   // text stays.
   void EnablePassword(bool Value);
 
+  // The text data writer with this window as its host: writes the volumes of
+  // the input file into PagexSrcFolder and returns their number. The hourglass
+  // and the Abort button show while it runs, the window handles its messages
+  // before each volume, and a press of Abort ends the run after the volume
+  // that follows it. The create command runs the same writer.
+  int MakeTextDatFiles();
+
  protected:
   void Bind(forms::Binder& b) override;
+
+ private:
+  // The window's side of the create command and of the writer
+  // (generate/create.h): the edits, the dialogs, the cursor, the buttons.
+  class Host;
+  // Runs `work` as a run of the window: a close asked for meanwhile is carried
+  // out once it is over.
+  template <class Work>
+  void InRun(Work&& work);
+
+  // A run is in progress: from the writer's start to the command's end.
+  bool running_ = false;
+  // The window was asked to close during the run; it closes when the run is over.
+  bool closeRequested_ = false;
 };
 
 extern TMainFm* MainFm;

@@ -2,12 +2,19 @@
 
 #include <commdlg.h>
 
+#include <utility>
+
 #include "about/aboutdlg.h"
 #include "forms/msgdlg.h"
+#include "forms/text.h"
+#include "generate/buildstart.h"
+#include "generate/create.h"
 #include "generate/inputs.h"
+#include "generate/textdat.h"
 #include "settings/settingsfile.h"
 #include "settings/sysset.h"
 #include "text/encoding.h"
+#include "text/errors.h"
 
 namespace pagex {
 
@@ -40,9 +47,9 @@ constexpr ControlDef kControls[] = {
     {.kind = ControlKind::kEdit, .name = "PasswordEd", .id = IDE_PASSWORD, .caption = L"",
      .bounds = {78, 208, 217, 24}, .tabOrder = 5, .options = forms::kNoIme,
      .maxBytes = kMaxPasswordChars, .onKeyPress = "PasswordEdKeyPress", .font = &kPasswordFont},
-    // The create command's handler comes with the create command.
     {.kind = ControlKind::kButton, .name = "PagexMkBtn", .id = IDB_PAGEX_MK,
-     .caption = L"Pagex 作成", .bounds = {190, 242, 105, 25}, .tabOrder = 6},
+     .caption = L"Pagex 作成", .bounds = {190, 242, 105, 25}, .tabOrder = 6,
+     .onClick = "PagexMkBtnClick"},
     {.kind = ControlKind::kButton, .name = "AbortBtn", .id = IDB_ABORT, .caption = L"中止",
      .bounds = {136, 242, 41, 25}, .tabOrder = 7, .options = forms::kHidden,
      .onClick = "AbortBtnClick"},
@@ -72,6 +79,7 @@ constexpr forms::FormDef kMainFm{
     .font = {L"ＭＳ Ｐゴシック", 12, SHIFTJIS_CHARSET},
     .onCreate = "FormCreate",
     .onDropFiles = "FormDropFiles",
+    .onCloseQuery = "FormCloseQuery",
     .controls = kControls,
 };
 
@@ -107,11 +115,13 @@ void TMainFm::Bind(forms::Binder& b) {
   b.Handler("Button1Click", this, &TMainFm::Button1Click);
   b.Handler("FormCreate", this, &TMainFm::FormCreate);
   b.Handler("PasswordCbxClick", this, &TMainFm::PasswordCbxClick);
+  b.Handler("PagexMkBtnClick", this, &TMainFm::PagexMkBtnClick);
   b.Handler("AbortBtnClick", this, &TMainFm::AbortBtnClick);
   b.Handler("PasswordEdKeyPress", this, &TMainFm::PasswordEdKeyPress);
   b.Handler("AboutBtnClick", this, &TMainFm::AboutBtnClick);
   b.Handler("SysSetBtnClick", this, &TMainFm::SysSetBtnClick);
   b.Handler("FormDropFiles", this, &TMainFm::FormDropFiles);
+  b.Handler("FormCloseQuery", this, &TMainFm::FormCloseQuery);
 }
 
 void TMainFm::FormCreate(forms::TObject*) { EnablePassword(PasswordCbx->Checked()); }
@@ -143,6 +153,110 @@ void TMainFm::FormDropFiles(forms::TObject*, const std::vector<std::wstring>& Fi
     return;
   }
   SrcFileEd->SetText(path);
+}
+
+// --- The create command -----------------------------------------------------
+
+class TMainFm::Host final : public CreateHost {
+ public:
+  explicit Host(TMainFm& form) : f_(form) {}
+
+  // The inputs as the user left them, read afresh at each call.
+  std::string SourceFile() override { return f_.SrcFileEd->Text(); }
+  std::string AddinTitle() override { return f_.AddinTitleEd->Text(); }
+  std::string AddinFileName() override { return f_.AddinFileNameEd->Text(); }
+  // Ticked with a password: the enciphered form; otherwise the plain form.
+  std::string VolumePassword() override {
+    return f_.PasswordCbx->Checked() ? f_.PasswordEd->Text() : std::string();
+  }
+
+  void InputError(const std::string& message) override { forms::ShowErrorDialog(message); }
+
+  void SetBusyCursor(bool busy) noexcept override {
+    forms::Screen().SetCursor(busy ? forms::crHourGlass : forms::crDefault);
+  }
+
+  // The writer's run: the Abort button shows and takes the focus from the
+  // create button, which is disabled with the settings button, so that no
+  // second run starts inside this one and the folders stay as they are.
+  void RunStarted() override {
+    forms::Screen().SetCursor(forms::crHourGlass);
+    f_.AbortBtn->SetVisible(true);
+    f_.Aborted = false;
+    f_.PagexMkBtn->SetEnabled(false);
+    f_.SysSetBtn->SetEnabled(false);
+  }
+  void RunEnded() noexcept override {
+    f_.PagexMkBtn->SetEnabled(true);
+    f_.SysSetBtn->SetEnabled(true);
+    if (f_.AbortBtn->Focused()) f_.PagexMkBtn->SetFocus();
+    f_.AbortBtn->SetVisible(false);
+    forms::Screen().SetCursor(forms::crDefault);
+  }
+  bool Aborted() override { return f_.Aborted; }
+  // The only time the window responds during the run: a click on Abort, a
+  // change of the password, a close (FormCloseQuery) take effect here.
+  void HandleMessages() override { forms::Application().ProcessMessages(); }
+
+  void StartBuild(const std::string& batch, const std::string& folder) override {
+    // The window is closing: the run ends with its files, and nothing starts.
+    if (f_.closeRequested_) return;
+    std::string why;
+    if (!StartBatch(batch, folder, why))
+      throw Error(batch + forms::Cp932Message(L" を起動できません: ") + why);
+  }
+
+ private:
+  TMainFm& f_;
+};
+
+template <class Work>
+void TMainFm::InRun(Work&& work) {
+  const bool outer = !running_;
+  {
+    struct Running {
+      bool& flag;
+      bool old;
+      ~Running() { flag = old; }
+    } running{running_, running_};
+    running_ = true;
+    try {
+      work();
+    } catch (...) {
+      if (!outer || !closeRequested_) throw;
+      // The error is shown before the window goes.
+      forms::Application().HandleException(this);
+    }
+  }
+  if (outer && std::exchange(closeRequested_, false)) Close();
+}
+
+// A second press during a run cannot come through the disabled button; the
+// core refuses one all the same (kBusy).
+void TMainFm::PagexMkBtnClick(forms::TObject*) {
+  InRun([this] {
+    Host host(*this);
+    RunCreate(host, Folders{LsiCBinFolder, PagexSrcFolder, AddinSaveFolder});
+  });
+}
+
+int TMainFm::MakeTextDatFiles() {
+  int volumes = 0;
+  InRun([&] {
+    Host host(*this);
+    volumes = pagex::MakeTextDatFiles(SrcFileEd->Text(), PagexSrcFolder, host);
+  });
+  return volumes;
+}
+
+// A close during a run would leave the run going in a hidden window: the run
+// is aborted instead (the volume begun after this is still written in full),
+// its build is not started, and the window closes when it is over.
+void TMainFm::FormCloseQuery(forms::TObject*, bool& CanClose) {
+  if (!running_) return;
+  Aborted = true;
+  closeRequested_ = true;
+  CanClose = false;
 }
 
 void LoadFolderSettings() {

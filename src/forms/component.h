@@ -40,6 +40,9 @@ using TKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
 // Files dropped on a form from the shell, full paths in the system's own text.
 using TDropFilesEvent =
     std::function<void(TObject* Sender, const std::vector<std::wstring>& Files)>;
+// A request to close a form (its close box, its system menu, Close()). The
+// handler sets CanClose to false to keep the form open.
+using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 
 // How a modal form ended: the result its button or its close box gave.
 using TModalResult = int;

@@ -64,6 +64,12 @@ class Binder {
       (form->*method)(sender, files);
     };
   }
+  template <class F>
+  void Handler(const char* name, F* form, void (F::*method)(TObject*, bool&)) {
+    closeQuery_[name] = [form, method](TObject* sender, bool& canClose) {
+      (form->*method)(sender, canClose);
+    };
+  }
 
  private:
   friend class TForm;
@@ -71,6 +77,7 @@ class Binder {
   std::map<std::string, TNotifyEvent, std::less<>> notify_;
   std::map<std::string, TKeyPressEvent, std::less<>> keyPress_;
   std::map<std::string, TDropFilesEvent, std::less<>> dropFiles_;
+  std::map<std::string, TCloseQueryEvent, std::less<>> closeQuery_;
 };
 
 class TForm : public TComponent {
@@ -95,7 +102,8 @@ class TForm : public TComponent {
   // other windows disabled, until a button with a modal result, the close box
   // or SetModalResult ends it; hides it again and returns the result.
   TModalResult ShowModal();
-  // Sends the form a close request, as its close box does.
+  // Sends the form a close request, as its close box does. The form's
+  // OnCloseQuery, when it has one, may refuse it.
   void Close();
   TModalResult ModalResult() const { return modalResult_; }
   void SetModalResult(TModalResult result) { modalResult_ = result; }
@@ -136,6 +144,7 @@ class TForm : public TComponent {
   HWND lastFocus_ = nullptr;
   TNotifyEvent onCreate_;
   TDropFilesEvent onDropFiles_;
+  TCloseQueryEvent onCloseQuery_;
 };
 
 }  // namespace pagex::forms

@@ -200,6 +200,12 @@ void TForm::BindAll() {
       throw std::logic_error(std::string("handler ") + def_.onDropFiles + " is not bound");
     onDropFiles_ = it->second;
   }
+  if (def_.onCloseQuery) {
+    auto it = b.closeQuery_.find(def_.onCloseQuery);
+    if (it == b.closeQuery_.end())
+      throw std::logic_error(std::string("handler ") + def_.onCloseQuery + " is not bound");
+    onCloseQuery_ = it->second;
+  }
 }
 
 void TForm::ApplyDpi(int dpi) {
@@ -416,6 +422,11 @@ LRESULT TForm::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_CLOSE:
+      if (onCloseQuery_) {
+        bool canClose = true;
+        onCloseQuery_(this, canClose);
+        if (!canClose) return 0;
+      }
       if (modal_) {
         modalResult_ = mrCancel;
       } else {

@@ -71,6 +71,7 @@ struct FormDef {
   FontDef font;
   const char* onCreate = nullptr;     // run once, after the controls are made, before any showing
   const char* onDropFiles = nullptr;  // set: the form takes files dropped from the shell
+  const char* onCloseQuery = nullptr; // asked before the form closes; may keep it open
   std::span<const ControlDef> controls;
 };
 

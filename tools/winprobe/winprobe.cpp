@@ -10,8 +10,14 @@
 //   winprobe texts CLASS [SECONDS] waits until a window of that class exists, shown
 //                                  or hidden, and prints the texts of its controls
 //                                  (panels' controls included), one a line, UTF-8
+//   winprobe tick CLASS CAPTION    clicks the check box with that caption, as the
+//                                  mouse does: its tick changes
+//   winprobe settext CLASS ID TEXT sets the text of the control with that identifier
+//   winprobe shown CLASS CAPTION [SECONDS]
+//                                  waits until the button with that caption is shown
+//                                  (20 s unless given)
 //
-// Exit status 0, or 1 when no such window (or button) came up.
+// Exit status 0, or 1 when no such window (or button or control) came up.
 #include <windows.h>
 
 #include <cstdio>
@@ -91,12 +97,16 @@ int wmain(int argc, wchar_t** argv) {
   ::SetProcessDPIAware();
   if (argc < 3) {
     std::fputs("usage: winprobe rect CLASS [SECONDS] | close CLASS | click CLASS CAPTION |"
-               " texts CLASS [SECONDS]\n", stderr);
+               " texts CLASS [SECONDS] | tick CLASS CAPTION | settext CLASS ID TEXT |"
+               " shown CLASS CAPTION [SECONDS]\n", stderr);
     return 2;
   }
   const std::wstring command = argv[1];
   const bool waits = command == L"rect" || command == L"texts";
-  const int seconds = waits && argc > 3 ? static_cast<int>(std::wcstol(argv[3], nullptr, 10)) : 20;
+  const int secondsArg = command == L"shown" ? 4 : 3;
+  const int seconds = (waits || command == L"shown") && argc > secondsArg
+                          ? static_cast<int>(std::wcstol(argv[secondsArg], nullptr, 10))
+                          : 20;
   HWND w = WaitFor(argv[2], waits ? seconds : 0, command != L"texts");
   if (!w) {
     std::fwprintf(stderr, L"winprobe: no %lswindow of class %ls\n",
@@ -121,6 +131,32 @@ int wmain(int argc, wchar_t** argv) {
                    reinterpret_cast<LPARAM>(s.found));
   } else if (command == L"texts") {
     ::EnumChildWindows(w, PrintText, 0);
+  } else if (command == L"tick" && argc > 3) {
+    ButtonSearch s{argv[3], nullptr};
+    ::EnumChildWindows(w, MatchButton, reinterpret_cast<LPARAM>(&s));
+    if (!s.found) {
+      std::fwprintf(stderr, L"winprobe: no check box %ls in %ls\n", argv[3], argv[2]);
+      return 1;
+    }
+    ::PostMessageW(s.found, BM_CLICK, 0, 0);
+  } else if (command == L"settext" && argc > 4) {
+    HWND control = ::GetDlgItem(w, static_cast<int>(std::wcstol(argv[3], nullptr, 10)));
+    if (!control) {
+      std::fwprintf(stderr, L"winprobe: no control %ls in %ls\n", argv[3], argv[2]);
+      return 1;
+    }
+    ::SetWindowTextW(control, argv[4]);
+  } else if (command == L"shown" && argc > 3) {
+    for (int i = 0;; ++i) {
+      ButtonSearch s{argv[3], nullptr};
+      ::EnumChildWindows(w, MatchButton, reinterpret_cast<LPARAM>(&s));
+      if (s.found && ::IsWindowVisible(s.found)) break;
+      if (i >= seconds * 10) {
+        std::fwprintf(stderr, L"winprobe: no button %ls shown in %ls\n", argv[3], argv[2]);
+        return 1;
+      }
+      ::Sleep(100);
+    }
   } else {
     std::fputs("winprobe: unknown command\n", stderr);
     return 2;

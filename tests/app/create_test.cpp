@@ -1,0 +1,748 @@
+// The create command in the main window, driven through real messages under
+// Wine: the input errors in their dialog, the run with its hourglass, Abort
+// button, disabled buttons and per-volume password, the errors in the
+// application's error box, a close during the run, and the build itself:
+// AdiGen.bat started through the system's cmd, which finds a stand-in for
+// LSI-C's make in the LSI-C bin folder, so that add-ins arrive in the save
+// folder. The files are those that pagexgen writes.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/main.h"
+#include "forms/scoped.h"
+#include "forms/window_support.h"
+#include "generate/buildfiles.h"
+#include "generate/inputs.h"
+#include "generate/messages.h"
+#include "generate/runfiles.h"
+#include "generate/textdat_decode.h"
+#include "generate/volumes.h"
+#include "text/encoding.h"
+#include "text/errors.h"
+#include "text/osfile.h"
+#include "text/program_run_win.h"
+#include "text/temp_files.h"
+
+namespace pagex {
+namespace {
+
+using forms::Application;
+using forms::Screen;
+using testing::BoxContents;
+using testing::CrLfLines;
+using testing::Pump;
+using testing::ReadBox;
+using testing::TempFolder;
+using testing::Utf8;
+
+HWND H(const forms::TControl* control) { return control->Handle(); }
+
+// --- Files by their CP932 paths ------------------------------------------------
+
+std::filesystem::path Native(const std::string& cp932) { return Cp932ToWide(cp932); }
+
+bool Exists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::exists(Native(path), ec);
+}
+
+std::string Read(const std::string& path) {
+  std::ifstream in(Native(path), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void Write(const std::string& path, std::string_view bytes) {
+  std::ofstream out(Native(path), std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  ASSERT_TRUE(out.good()) << "cannot write " << path;
+}
+
+// The names in a folder, sorted (CP932).
+std::vector<std::string> Listing(const std::string& folder) {
+  std::vector<std::string> names;
+  ListFolder(folder, [&](const std::string& name) {
+    if (name != "." && name != "..") names.push_back(name);
+  });
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string N(int n) { return std::to_string(n); }
+
+// Waits up to a minute for `done`, handling the window's messages meanwhile.
+bool WaitFor(const std::function<bool()>& done) { return testing::PumpUntil(done, 60000); }
+
+// --- A place to run in ---------------------------------------------------------
+
+constexpr char kTemplate[] = "TARGET = X\r\nOBJS = Y\r\n\ttools\\mkuadin $(TARGET)\r\n";
+
+// The three folders of a run under a fresh temporary folder, named as given
+// (CP932): the template in the viewer folder, the stand-in make in the LSI-C
+// bin folder, and the main window's folder settings pointing at them. A save
+// folder named as the viewer folder is that folder.
+struct Workspace {
+  TempFolder temp;
+  std::string lsic, viewer, save, input;
+
+  explicit Workspace(const std::string& lsicName = "lsic", const std::string& viewerName = "viewer",
+                     const std::string& saveName = "save")
+      : lsic(temp.File(lsicName)),
+        viewer(temp.File(viewerName)),
+        save(temp.File(saveName)),
+        input(temp.File("in.txt")) {
+    for (const std::string* f : {&lsic, &viewer, &save}) {
+      if (!Exists(*f)) {
+        EXPECT_TRUE(std::filesystem::create_directory(Native(*f))) << *f;
+      }
+    }
+    Write(JoinPath(viewer, kTemplateFileName), kTemplate);
+    const std::wstring make = Cp932ToWide(STANDIN_MAKE_EXE);
+    EXPECT_TRUE(::CopyFileW(std::filesystem::path(make).make_preferred().c_str(),
+                            (Native(lsic) / L"make.exe").c_str(), FALSE));
+    LsiCBinFolder = lsic;
+    PagexSrcFolder = viewer;
+    AddinSaveFolder = save;
+  }
+
+  std::string InViewer(const std::string& name) const { return JoinPath(viewer, name); }
+  std::string TextDat(int n) const { return InViewer(TextDatName(n)); }
+};
+
+// A line of volume v of VolumesText: 9,999 bytes of letter 'a' + v - 1
+// (wrapping after z).
+std::string VolumeLine(int v) { return std::string(9999, static_cast<char>('a' + (v - 1) % 26)); }
+
+// A text of `volumes` volumes: two lines of 9,999 bytes fill a volume to
+// 20,000, and a third does not fit.
+std::string VolumesText(int volumes) {
+  std::string text;
+  for (int v = 1; v <= volumes; ++v) text += VolumeLine(v) + "\r\n" + VolumeLine(v) + "\r\n";
+  return text;
+}
+
+// Volume v of VolumesText is in its text data file, whole.
+void ExpectWholeVolume(const Workspace& w, int v, const std::string& password = {}) {
+  SCOPED_TRACE("volume " + N(v));
+  ASSERT_TRUE(Exists(w.TextDat(v)));
+  const DecodedVolume got = DecodeTextDat(w.TextDat(v), password);
+  EXPECT_EQ(got.enciphered, !password.empty());
+  EXPECT_EQ(got.lines, (std::vector<std::string>{VolumeLine(v), VolumeLine(v)}));
+}
+
+// The add-ins of volumes 1 to `volumes` of the add-in file name arrive in
+// `folder`, each the stand-in make's work on its own volume, and the viewer
+// folder keeps none when it is another folder. The stand-in's complaints, if
+// any, are shown.
+void ExpectAddins(const Workspace& w, const std::string& folder, const std::string& name, int volumes) {
+  for (int n = 1; n <= volumes; ++n) {
+    const std::string adi = VolumeAddinName(name, n, volumes) + ".adi";
+    const std::string want = "adi of volume " + N(n) + "\r\n" + Read(w.TextDat(n));
+    EXPECT_TRUE(WaitFor([&] {
+      return Read(JoinPath(folder, adi)) == want && (folder == w.viewer || !Exists(w.InViewer(adi)));
+    })) << adi
+        << " did not arrive in " << folder << "; make.err: " << Read(w.InViewer("make.err"));
+  }
+  // Nothing for a volume beyond them.
+  EXPECT_FALSE(Exists(JoinPath(folder, VolumeAddinName(name, volumes + 1, volumes + 1) + ".adi")));
+}
+
+// The build of `volumes` volumes has run to its end, its add-ins in the save
+// folder.
+void WaitForBuild(const Workspace& w, const std::string& name, int volumes) {
+  ExpectAddins(w, w.save, name, volumes);
+}
+
+// --- Driving the window --------------------------------------------------------
+
+// Reads and closes with OK every message box of the window's thread that comes
+// up while it lives, from a thread of its own.
+class BoxWatch {
+ public:
+  BoxWatch() : ui_(::GetCurrentThreadId()), thread_([this] { Watch(); }) {}
+  ~BoxWatch() { Stop(); }
+  BoxWatch(const BoxWatch&) = delete;
+  BoxWatch& operator=(const BoxWatch&) = delete;
+
+  // The boxes seen, once stopped.
+  const std::vector<BoxContents>& Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    return boxes_;
+  }
+
+ private:
+  static BOOL CALLBACK Match(HWND w, LPARAM p) {
+    if (::IsWindowVisible(w) && testing::ClassOf(w) == L"#32770") {
+      *reinterpret_cast<HWND*>(p) = w;
+      return FALSE;
+    }
+    return TRUE;
+  }
+  void Watch() {
+    while (!stop_) {
+      HWND box = nullptr;
+      ::EnumThreadWindows(ui_, Match, reinterpret_cast<LPARAM>(&box));
+      if (box) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // its text and buttons
+        boxes_.push_back(ReadBox(box));
+        testing::PressButton(box, IDOK);
+        for (int i = 0; i < 300 && ::IsWindow(box) && ::IsWindowVisible(box); ++i)
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+
+  DWORD ui_;
+  std::atomic<bool> stop_{false};
+  std::vector<BoxContents> boxes_;
+  std::thread thread_;
+};
+
+// The window as a box comes up, seen on the window's thread.
+struct WindowState {
+  forms::TCursor cursor = forms::crDefault;
+  bool abortVisible = false;
+  bool createEnabled = false;
+  bool settingsEnabled = false;
+  bool operator==(const WindowState&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const WindowState& s) {
+  return os << "{cursor " << s.cursor << ", Abort " << (s.abortVisible ? "shown" : "hidden") << ", create "
+            << (s.createEnabled ? "enabled" : "disabled") << ", settings "
+            << (s.settingsEnabled ? "enabled" : "disabled") << "}";
+}
+WindowState StateNow() {
+  return {Screen().Cursor(), MainFm->AbortBtn->Visible(), MainFm->PagexMkBtn->Enabled(),
+          MainFm->SysSetBtn->Enabled()};
+}
+constexpr WindowState kIdle{forms::crDefault, false, true, true};
+
+// What one press of the create button showed.
+struct Pressed {
+  std::vector<BoxContents> boxes;
+  std::vector<WindowState> atBoxes;  // the window as each box came up
+};
+
+// Records the window's state each time a dialog window of this thread is
+// activated.
+class BoxStates {
+ public:
+  explicit BoxStates(std::vector<WindowState>& states)
+      : hook_(::SetWindowsHookExW(WH_CBT, &BoxStates::Hook, nullptr, ::GetCurrentThreadId())) {
+    states_ = &states;
+  }
+  ~BoxStates() { states_ = nullptr; }
+
+ private:
+  static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE && states_ && testing::ClassOf(reinterpret_cast<HWND>(wParam)) == L"#32770")
+      states_->push_back(StateNow());
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+  static inline std::vector<WindowState>* states_ = nullptr;
+  forms::ScopedHook hook_;
+};
+
+// Presses "Pagex 作成" as a click does; the command runs to its end inside.
+Pressed PressCreate() {
+  Pressed pressed;
+  BoxWatch watch;
+  {
+    BoxStates states(pressed.atBoxes);
+    ::SendMessageW(H(MainFm->PagexMkBtn), BM_CLICK, 0, 0);
+  }
+  pressed.boxes = watch.Stop();
+  return pressed;
+}
+
+// Runs `at(n)` on the window's thread as volume n begins: the writer reads the
+// password box once for each volume, just after creating its file. What `at`
+// posts is handled in the window's message handling before the next volume.
+class AtVolume {
+ public:
+  AtVolume(const Workspace& w, std::function<void(int)> at)
+      : w_(w),
+        at_(std::move(at)),
+        hook_(::SetWindowsHookExW(WH_CALLWNDPROC, &AtVolume::Hook, nullptr, ::GetCurrentThreadId())) {
+    active_ = this;
+  }
+  ~AtVolume() { active_ = nullptr; }
+
+ private:
+  static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && active_ && MainFm && sent->message == BM_GETCHECK &&
+        sent->hwnd == H(MainFm->PasswordCbx)) {
+      // The box is read at other times too (its own click): the volume is the
+      // highest text data file there is.
+      int n = 0;
+      while (Exists(active_->w_.TextDat(n + 1))) ++n;
+      if (n > active_->seen_) {
+        active_->seen_ = n;
+        active_->at_(n);
+      }
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+  const Workspace& w_;
+  std::function<void(int)> at_;
+  int seen_ = 0;
+  forms::ScopedHook hook_;
+  static inline AtVolume* active_ = nullptr;
+};
+
+// An environment variable set while the object lives.
+class ScopedEnv {
+ public:
+  ScopedEnv(const wchar_t* name, const wchar_t* value) : name_(name) {
+    wchar_t old[MAX_PATH * 2];
+    const DWORD n = ::GetEnvironmentVariableW(name, old, MAX_PATH * 2);
+    if (n > 0 && n < MAX_PATH * 2) old_ = std::wstring(old, n);
+    ::SetEnvironmentVariableW(name, value);
+  }
+  ~ScopedEnv() { ::SetEnvironmentVariableW(name_, old_ ? old_->c_str() : nullptr); }
+
+ private:
+  const wchar_t* name_;
+  std::optional<std::wstring> old_;
+};
+
+// The system starts a batch file through the command interpreter that COMSPEC
+// names: while this lives, every start fails, and the window says so in a box.
+// A test that sees no box started nothing.
+struct NoCommandInterpreter : ScopedEnv {
+  NoCommandInterpreter() : ScopedEnv(L"COMSPEC", L"C:\\nowhere\\cmd.exe") {}
+};
+
+class CreateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Application().Initialize();
+    CreateStartupForms(Application());
+    ASSERT_TRUE(MainFm);
+    MainFm->Show();
+    Pump();
+  }
+  void TearDown() override {
+    Application().DestroyForms();
+    LsiCBinFolder.clear();
+    PagexSrcFolder.clear();
+    AddinSaveFolder.clear();
+  }
+
+  static void Fill(const std::string& source, const std::string& title, const std::string& name) {
+    MainFm->SrcFileEd->SetText(source);
+    MainFm->AddinTitleEd->SetText(title);
+    MainFm->AddinFileNameEd->SetText(name);
+  }
+  static void UsePassword(std::wstring_view password) {
+    ::SendMessageW(H(MainFm->PasswordCbx), BM_CLICK, 0, 0);
+    ASSERT_TRUE(MainFm->PasswordCbx->Checked());
+    MainFm->PasswordEd->SetText("");
+    testing::Type(H(MainFm->PasswordEd), password);
+  }
+};
+
+// --- Input errors --------------------------------------------------------------
+
+TEST_F(CreateTest, InputErrorsComeInTheirOrderInTheErrorDialogAndWriteNothing) {
+  Workspace w;
+  Write(w.input, VolumesText(1));
+  const std::string missing = w.temp.File("missing");
+  struct Case {
+    const char* what;
+    std::string source, title, name;
+    std::string lsic, viewer, save;  // empty: the workspace's
+    std::string message;
+  };
+  const Case cases[] = {
+      {"all empty", "", "", "", "", "", "", msg::kNoSourceFile},
+      {"no input file", "", "T", "NAME", "", "", "", msg::kNoSourceFile},
+      {"no title", w.input, "", "", "", "", "", msg::kNoAddinTitle},
+      {"no file name", w.input, "T", "", "", "", "", msg::kNoAddinFileName},
+      {"a blank in the name", w.input, "T", "A B", "", "", "", msg::kBadAddinFileName},
+      {"a name of blanks", w.input, "T", "  ", "", "", "", msg::kBadAddinFileName},
+      {"a device name", w.input, "T", "CON", "", "", "", msg::kBadAddinFileName},
+      {"no viewer folder set", w.input, "T", "NAME", "", "-", "", msg::kNoViewerFolder},
+      {"a viewer folder that is not there", w.input, "T", "NAME", "", missing, "",
+       msg::kFolderNotFound + missing},
+      {"a save folder that is not there", w.input, "T", "NAME", "", "", missing,
+       msg::kFolderNotFound + missing},
+      {"a quote in the LSI-C folder", w.input, "T", "NAME", "C:\\a\"b", "", "",
+       std::string(msg::kBadFolder) + "C:\\a\"b"},
+  };
+  const std::vector<std::string> before = Listing(w.viewer);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LsiCBinFolder = c.lsic.empty() ? w.lsic : c.lsic;
+    PagexSrcFolder = c.viewer.empty() ? w.viewer : c.viewer == "-" ? "" : c.viewer;
+    AddinSaveFolder = c.save.empty() ? w.save : c.save;
+    Fill(c.source, c.title, c.name);
+    // The command leaves the cursor as it finds it after an input error.
+    Screen().SetCursor(forms::crHourGlass);
+    const Pressed pressed = PressCreate();
+    EXPECT_EQ(Screen().Cursor(), forms::crHourGlass);
+    Screen().SetCursor(forms::crDefault);
+
+    ASSERT_EQ(pressed.boxes.size(), 1u);
+    const BoxContents& box = pressed.boxes[0];
+    EXPECT_EQ(box.caption, L"ｴﾗｰ");
+    EXPECT_EQ(Utf8(box.text), Utf8(Cp932ToWide(c.message)));
+    EXPECT_EQ(box.icon, ::LoadIconW(nullptr, IDI_HAND));
+    EXPECT_EQ(box.buttons, std::vector<std::wstring>{L"OK"});
+    EXPECT_EQ(Listing(w.viewer), before);
+    EXPECT_FALSE(MainFm->AbortBtn->Visible());
+  }
+}
+
+// A field of blanks is not empty: the title passes as it is, and an input
+// file of blanks is looked for, and not found (Wine: no such path).
+TEST_F(CreateTest, FieldsOfBlanksPassTheirChecks) {
+  Workspace w;
+  Write(w.input, VolumesText(1));
+  Fill(" ", "T", "NAME");
+  Pressed pressed;
+  {
+    NoCommandInterpreter noStart;
+    pressed = PressCreate();
+  }
+  ASSERT_EQ(pressed.boxes.size(), 1u);
+  EXPECT_EQ(pressed.boxes[0].caption, Application().Title());
+  const std::wstring text = pressed.boxes[0].text;
+  EXPECT_TRUE(text == Cp932ToWide(WithClosingPeriod(IoError(ERROR_FILE_NOT_FOUND).what())) ||
+              text == Cp932ToWide(WithClosingPeriod(IoError(ERROR_PATH_NOT_FOUND).what())))
+      << Utf8(text);
+
+  Fill(w.input, "   ", "NAME");
+  pressed = PressCreate();
+  EXPECT_TRUE(pressed.boxes.empty());
+  EXPECT_EQ(CrLfLines(Read(w.InViewer(ResponseFileName(1))))[0], "   ");
+  WaitForBuild(w, "NAME", 1);
+}
+
+// --- Runs ----------------------------------------------------------------------
+
+TEST_F(CreateTest, ATextWithoutVolumesWritesNothingStartsNothingAndSaysNothing) {
+  Workspace w;
+  Write(w.input,
+        "\x1A"
+        "after the end of the text\r\n");
+  Fill(w.input, "T", "NAME");
+  NoCommandInterpreter noStart;
+  const Pressed pressed = PressCreate();
+  EXPECT_TRUE(pressed.boxes.empty());
+  EXPECT_EQ(Listing(w.viewer), std::vector<std::string>{kTemplateFileName});
+  EXPECT_EQ(StateNow(), kIdle);
+}
+
+// A click on Abort while volume 3 of 10 is being written is handled before
+// volume 4, which is still written in full; the build files and the batch are
+// those of 4 volumes, and the build makes 4 add-ins. Meanwhile the hourglass
+// shows, Abort is there to press and the create and settings buttons are off.
+TEST_F(CreateTest, AbortDuringVolume3Of10BuildsVolumes1To4) {
+  Workspace w;
+  Write(w.input, VolumesText(10));
+  Fill(w.input, "Title", "ABCDEFGH");
+  std::vector<WindowState> during;
+  Pressed pressed;
+  {
+    AtVolume at(w, [&](int n) {
+      during.push_back(StateNow());
+      if (n == 3) ::PostMessageW(H(MainFm->AbortBtn), BM_CLICK, 0, 0);
+    });
+    pressed = PressCreate();
+  }
+  EXPECT_TRUE(pressed.boxes.empty());
+  ASSERT_EQ(during.size(), 4u);
+  for (const WindowState& s : during) EXPECT_EQ(s, (WindowState{forms::crHourGlass, true, false, false}));
+  EXPECT_TRUE(MainFm->Aborted);
+  EXPECT_EQ(StateNow(), kIdle);
+
+  for (int v = 1; v <= 4; ++v) ExpectWholeVolume(w, v);
+  EXPECT_FALSE(Exists(w.TextDat(5)));
+  EXPECT_TRUE(Exists(w.InViewer(VolumeMakeFileName(4))) && Exists(w.InViewer(ResponseFileName(4))));
+  EXPECT_FALSE(Exists(w.InViewer(VolumeMakeFileName(5))) || Exists(w.InViewer(ResponseFileName(5))));
+  const std::vector<std::string> batch = CrLfLines(Read(w.InViewer(kBatchFileName)));
+  EXPECT_EQ(batch.size(), 1u + 7 * 4);
+  EXPECT_EQ(batch[batch.size() - 3], "make");
+  EXPECT_EQ(batch[batch.size() - 2], "copy ABCDEFG4.adi " + w.save);
+  WaitForBuild(w, "ABCDEFGH", 4);
+}
+
+// The writer reads the password box and the password afresh for each volume:
+// a password changed after volume 1 enciphers volume 2 with the new one, and
+// a box unticked during volume 2 leaves volumes 3 and 4 plain.
+TEST_F(CreateTest, ThePasswordIsReadAfreshForEachVolume) {
+  Workspace w;
+  Write(w.input, VolumesText(4));
+  Fill(w.input, "T", "NAME");
+  UsePassword(L"key");
+  Pressed pressed;
+  {
+    AtVolume at(w, [&](int n) {
+      if (n == 1) ::PostMessageW(H(MainFm->PasswordEd), WM_CHAR, L'2', 1);
+      if (n == 2) ::PostMessageW(H(MainFm->PasswordCbx), BM_CLICK, 0, 0);
+    });
+    pressed = PressCreate();
+  }
+  EXPECT_TRUE(pressed.boxes.empty());
+  EXPECT_EQ(MainFm->PasswordEd->Text(), "KEY2");
+  EXPECT_FALSE(MainFm->PasswordCbx->Checked());
+  ExpectWholeVolume(w, 1, "KEY");
+  ExpectWholeVolume(w, 2, "KEY2");
+  ExpectWholeVolume(w, 3);
+  ExpectWholeVolume(w, 4);
+  WaitForBuild(w, "NAME", 4);
+}
+
+// A close while the run lets the window handle its messages ends the run as
+// Abort does, starts no build and then closes the window, which ends the
+// application's message loop.
+TEST_F(CreateTest, ClosingTheWindowDuringARunEndsItAndStartsNothing) {
+  Workspace w;
+  Write(w.input, VolumesText(10));
+  Fill(w.input, "T", "NAME");
+  Pressed pressed;
+  bool openAtVolume4 = false;
+  {
+    NoCommandInterpreter noStart;
+    AtVolume at(w, [&](int n) {
+      if (n == 3) ::PostMessageW(MainFm->Handle(), WM_CLOSE, 0, 0);
+      if (n == 4) openAtVolume4 = MainFm->Visible();
+    });
+    pressed = PressCreate();
+  }
+  EXPECT_TRUE(openAtVolume4) << "closed before the run was over";
+  EXPECT_TRUE(pressed.boxes.empty());
+  for (int v = 1; v <= 4; ++v) ExpectWholeVolume(w, v);
+  EXPECT_FALSE(Exists(w.TextDat(5)));
+  EXPECT_EQ(CrLfLines(Read(w.InViewer(kBatchFileName))).size(), 1u + 7 * 4);
+
+  // The close came once the command had ended.
+  EXPECT_FALSE(MainFm->Visible()) << "the window stayed open";
+  MSG quit;
+  EXPECT_TRUE(::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the message loop would go on";
+}
+
+// --- Errors --------------------------------------------------------------------
+
+// Errors of files and of the core reach the application's error box, with the
+// window already back at rest; files written before stay, no build file is
+// written after, and nothing is started.
+TEST_F(CreateTest, ErrorsShowInTheApplicationsErrorBoxWithTheWindowAtRest) {
+  Workspace w;
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    std::function<std::string()> message;  // CP932, before the box adds its period
+    std::vector<std::string> written;      // besides the template and what `arrange` made
+  };
+  std::optional<FolderLock> lock;
+  const Case cases[] = {
+      {"a folder where TextDat.c2 goes",
+       [&] {
+         Write(w.input, VolumesText(3));
+         std::filesystem::create_directory(Native(w.TextDat(2)));
+       },
+       [] { return std::string(IoError(ERROR_ACCESS_DENIED).what()); },
+       {"TextDat.c1"}},
+      {"no make file template",
+       [&] {
+         Write(w.input, VolumesText(2));
+         std::filesystem::remove(Native(w.InViewer(kTemplateFileName)));
+       },
+       [] { return std::string(IoError(ERROR_FILE_NOT_FOUND).what()); },
+       {"TextDat.c1", "TextDat.c2"}},
+      {"a line too long, in a file with LF line ends",
+       [&] { Write(w.input, "short\n" + std::string(kVolumeLimit, 'x') + "\n"); },
+       [] {
+         return Format(msg::kLineTooLong, 1ull, static_cast<unsigned long long>(kVolumeLimit + 7),
+                       static_cast<unsigned>(kMaxLineLength)) +
+                msg::kLfLineEnds;
+       },
+       {}},
+      {"the input is an output of the run",
+       [&] {
+         Write(w.TextDat(1), VolumesText(1));
+         MainFm->SrcFileEd->SetText(w.TextDat(1));
+       },
+       [&] { return std::string(OutputIsInput(w.TextDat(1)).what()); },
+       {}},
+      {"another run writes into the viewer folder",
+       [&] {
+         Write(w.input, VolumesText(1));
+         lock.emplace();
+         ASSERT_TRUE(lock->TryLock(w.viewer));
+       },
+       [&] { return msg::kFolderInUse + w.viewer; },
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& name : Listing(w.viewer))
+      if (name != kTemplateFileName) std::filesystem::remove_all(Native(w.InViewer(name)));
+    Write(w.InViewer(kTemplateFileName), kTemplate);
+    // An earlier run's batch stays as it was.
+    Write(w.InViewer(kBatchFileName), "rem earlier\r\n");
+    Fill(w.input, "T", "NAME");
+    c.arrange();
+    const std::vector<std::string> arranged = Listing(w.viewer);
+    Pressed pressed;
+    {
+      NoCommandInterpreter noStart;
+      pressed = PressCreate();
+    }
+    lock.reset();
+
+    ASSERT_EQ(pressed.boxes.size(), 1u);
+    const BoxContents& box = pressed.boxes[0];
+    EXPECT_EQ(box.caption, Application().Title());
+    EXPECT_EQ(Utf8(box.text), Utf8(Cp932ToWide(WithClosingPeriod(c.message()))));
+    EXPECT_EQ(box.icon, ::LoadIconW(nullptr, IDI_HAND));
+    EXPECT_EQ(box.buttons, std::vector<std::wstring>{L"OK"});
+    ASSERT_EQ(pressed.atBoxes.size(), 1u);
+    EXPECT_EQ(pressed.atBoxes[0], kIdle);
+    EXPECT_EQ(StateNow(), kIdle);
+
+    std::vector<std::string> listing = arranged;
+    listing.insert(listing.end(), c.written.begin(), c.written.end());
+    std::sort(listing.begin(), listing.end());
+    listing.erase(std::unique(listing.begin(), listing.end()), listing.end());
+    EXPECT_EQ(Listing(w.viewer), listing);
+    EXPECT_EQ(Read(w.InViewer(kBatchFileName)), "rem earlier\r\n");
+  }
+
+  // The window is still usable: the next press builds.
+  Write(w.input, VolumesText(3));
+  Fill(w.input, "T", "NAME");
+  EXPECT_TRUE(PressCreate().boxes.empty());
+  WaitForBuild(w, "NAME", 3);
+}
+
+// A build that cannot be started is reported with the system's reason, after
+// every file has been written.
+TEST_F(CreateTest, ABuildThatCannotStartIsReported) {
+  Workspace w;
+  Write(w.input, VolumesText(2));
+  Fill(w.input, "T", "NAME");
+  Pressed pressed;
+  {
+    NoCommandInterpreter noStart;
+    pressed = PressCreate();
+  }
+  ASSERT_EQ(pressed.boxes.size(), 1u);
+  EXPECT_EQ(pressed.boxes[0].caption, Application().Title());
+  std::string cannotStart;
+  ASSERT_TRUE(WideToCp932(L" を起動できません: ", cannotStart));
+  const std::string why = IoError(ERROR_PATH_NOT_FOUND).what();
+  EXPECT_EQ(Utf8(pressed.boxes[0].text),
+            Utf8(Cp932ToWide(WithClosingPeriod(w.InViewer(kBatchFileName) + cannotStart + why))));
+  EXPECT_EQ(pressed.atBoxes, std::vector<WindowState>{kIdle});
+  EXPECT_EQ(CrLfLines(Read(w.InViewer(kBatchFileName))).size(), 1u + 7 * 2);
+}
+
+// --- The build -----------------------------------------------------------------
+
+// One press gives every volume's add-in, built by the system's cmd in the
+// viewer folder with the stand-in make, in the save folder, or in the viewer
+// folder when the two are one. Folders with blanks and Japanese names (表 and
+// ソ end in byte 0x5C) work as plain ones do.
+TEST_F(CreateTest, APressBuildsEveryVolumesAddinWhereTheAddinsAreKept) {
+  struct Case {
+    const char* what;
+    std::string lsic, viewer, save;
+  };
+  const Case cases[] = {
+      {"plain folders", "lsic", "viewer", "save"},
+      {"blanks and Japanese", "LSI-C \x95\x5C bin", "\x83r\x83\x85\x81[\x83\x41 \x83\x5C\x81[\x83X",
+       "\x95\xDB\x91\xB6 \x90\xE6"},
+      {"one folder for both", "LSI-C \x95\x5C bin", "\x83\x5C\x81[\x83X \x95\xDB\x91\xB6",
+       "\x83\x5C\x81[\x83X \x95\xDB\x91\xB6"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Workspace w(c.lsic, c.viewer, c.save);
+    Write(w.input, VolumesText(3));
+    // 表示ABCD: 表示ABC1 to 表示ABC3.
+    const std::string name = "\x95\x5C\x8E\xA6" "ABCD";
+    Fill(w.input, "Title", name);
+    EXPECT_TRUE(PressCreate().boxes.empty());
+    ExpectAddins(w, w.save, name, 3);
+  }
+}
+
+// The files of a run are, byte for byte, those that pagexgen writes for the
+// same inputs, in the plain and in the enciphered form.
+TEST_F(CreateTest, TheFilesAreThoseThatPagexgenWrites) {
+  const std::string text =
+      "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x95\xB6\r\n"  // 日本語の文
+      "\"quoted\" and back\\slash \x95\x5C\r\n"       // 表
+      "\r\n" +
+      // Carried into volume 2 in either form.
+      std::string(24970, 'z') + "\r\nlast line without its end";
+  for (const std::wstring password : {L"", L"PASS26"}) {
+    SCOPED_TRACE(password.empty() ? "plain" : "enciphered");
+    Workspace w;
+    Write(w.input, text);
+    Fill(w.input, "\x83^\x83\x43\x83g\x83\x8B", "ABCDEFGH");  // タイトル
+    if (!password.empty()) UsePassword(password);
+    EXPECT_TRUE(PressCreate().boxes.empty());
+    WaitForBuild(w, "ABCDEFGH", 2);
+
+    const std::string other = w.temp.File("pagexgen");
+    ASSERT_TRUE(std::filesystem::create_directory(Native(other)));
+    Write(JoinPath(other, kTemplateFileName), kTemplate);
+    std::vector<std::wstring> args = {L"generate", Cp932ToWide(w.input), L"--title", L"タイトル",
+                                      L"--name", L"ABCDEFGH", L"--viewer-dir", Cp932ToWide(other),
+                                      L"--lsic-bin", Cp932ToWide(w.lsic), L"--save-dir", Cp932ToWide(w.save),
+                                      L"--no-build"};
+    if (!password.empty()) args.insert(args.end(), {L"--password", password});
+    const testing::ProgramRun run = testing::RunProgram(PAGEXGEN_EXE, args, w.temp);
+    ASSERT_EQ(run.code, 0u) << run.err;
+
+    const std::vector<std::string> names = {"AdiGen.bat", "TextDat.c1", "TextDat.c2", "make1",
+                                            "make2",      "response.1", "response.2"};
+    for (const std::string& name : names) {
+      SCOPED_TRACE(name);
+      ASSERT_TRUE(Exists(JoinPath(other, name)));
+      EXPECT_TRUE(Read(w.InViewer(name)) == Read(JoinPath(other, name)));
+    }
+    EXPECT_EQ(DecodeTextDat(w.TextDat(1), Utf8(password)).enciphered, !password.empty());
+  }
+}
+
+// The writer alone, as the window runs it: the count of the volumes written.
+TEST_F(CreateTest, MakeTextDatFilesCountsTheVolumesItWrote) {
+  Workspace w;
+  Write(w.input, VolumesText(10));
+  MainFm->SrcFileEd->SetText(w.input);
+  int volumes = -1;
+  {
+    AtVolume at(w, [&](int n) {
+      if (n == 3) ::PostMessageW(H(MainFm->AbortBtn), BM_CLICK, 0, 0);
+    });
+    volumes = MainFm->MakeTextDatFiles();
+  }
+  EXPECT_EQ(volumes, 4);
+  EXPECT_EQ(StateNow(), kIdle);
+  EXPECT_EQ(Listing(w.viewer), (std::vector<std::string>{"TextDat.c1", "TextDat.c2", "TextDat.c3",
+                                                         "TextDat.c4", kTemplateFileName}));
+}
+
+}  // namespace
+}  // namespace pagex
