@@ -126,14 +126,34 @@ std::size_t TextConverter::ConvertUtf8(const unsigned char* in, std::size_t n, s
   char* o = out;
   char* const oe = out + room;
   while (p < e && oe - o >= 2) {
-    // Plain ASCII goes as it is: the bulk of most texts.
+    // Plain ASCII goes as it is, eight bytes a step where it can; then the
+    // three-byte characters of Japanese text with a form, one after another.
     const unsigned char* const runEnd = p + std::min<std::size_t>(e - p, oe - o);
     const unsigned char* const s = p;
+    for (std::uint64_t w; runEnd - p >= 8; p += 8, o += 8) {
+      std::memcpy(&w, p, 8);
+      if (HasControlOrHigh(w)) break;
+      std::memcpy(o, &w, 8);
+    }
     while (p < runEnd && kPlainAscii[*p]) *o++ = static_cast<char>(*p++);
-    if (p != s) {
-      column_ += static_cast<std::uint64_t>(p - s);
+    std::uint64_t chars = static_cast<std::uint64_t>(p - s);
+    const unsigned char* const japanese = p;
+    for (char32_t c; e - p >= 3 && oe - o >= 2 && ThreeByteCharacter(p, c); p += 3, ++chars) {
+      const std::uint16_t code = table_[c];
+      if (code == kNoCp932Form) break;
+      if (code < 0x100) {
+        *o++ = static_cast<char>(code);
+      } else {
+        o[0] = static_cast<char>(code >> 8);
+        o[1] = static_cast<char>(code & 0xFF);
+        o += 2;
+      }
+    }
+    if (chars > 0) {
+      column_ += chars;
       afterCr_ = false;
     }
+    if (p != japanese) continue;  // plain ASCII may follow
     if (p == e || oe - o < 2) break;
     if (*p < 0x80) {
       if (!Control(*p++, o)) break;

@@ -122,8 +122,14 @@ std::size_t Detector::Feed(const unsigned char* p, std::size_t n, bool last) {
   std::size_t i = 0;
   while (i < n) {
     i += AsciiRun(p + i, n - i);
-    if (i == n) break;
     char32_t c;
+    const std::size_t japanese = i;
+    while (n - i >= 3 && ThreeByteCharacter(p + i, c)) i += 3;
+    if (i != japanese) {
+      multiByte_ = true;
+      continue;
+    }
+    if (i == n) break;
     const int len = DecodeUtf8(p + i, n - i, c);
     if (len == 0 && !last && !ended_) break;  // the character goes on in the next chunk
     if (len <= 0) {

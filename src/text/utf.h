@@ -9,6 +9,23 @@
 
 namespace pagex {
 
+// Whether any of the 8 bytes of w is below 0x20 (a control byte) or above
+// 0x7F: bytes that a plain ASCII run cannot take as they are.
+inline bool HasControlOrHigh(std::uint64_t w) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  return ((w - kOnes * 0x20) | w) & kHigh;
+}
+
+// Whether p[0..3) is a three-byte character of U+1000-U+CFFF or
+// U+E000-U+FFFF (leads E1-EC, EE, EF: no overlong form, no surrogate can be
+// among them), the bulk of Japanese text; c is set.
+inline bool ThreeByteCharacter(const unsigned char* p, char32_t& c) {
+  const unsigned b = p[0];
+  if (b < 0xE1 || b > 0xEF || b == 0xED || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80) return false;
+  c = (b & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+  return true;
+}
+
 // The number of bytes below 0x80 at the start of p[0..n).
 inline std::size_t AsciiRun(const unsigned char* p, std::size_t n) {
   std::size_t i = 0;
