@@ -125,6 +125,7 @@ std::size_t TextConverter::ConvertUtf8(const unsigned char* in, std::size_t n, s
   const unsigned char* const e = in + n;
   char* o = out;
   char* const oe = out + room;
+  const std::uint16_t* const table = table_;  // held here: the writes through o may alias
   while (p < e && oe - o >= 2) {
     // Plain ASCII goes as it is, eight bytes a step where it can; then the
     // three-byte characters of Japanese text with a form, one after another.
@@ -139,7 +140,7 @@ std::size_t TextConverter::ConvertUtf8(const unsigned char* in, std::size_t n, s
     std::uint64_t chars = static_cast<std::uint64_t>(p - s);
     const unsigned char* const japanese = p;
     for (char32_t c; e - p >= 3 && oe - o >= 2 && ThreeByteCharacter(p, c); p += 3, ++chars) {
-      const std::uint16_t code = table_[c];
+      const std::uint16_t code = table[c];
       if (code == kNoCp932Form) break;
       if (code < 0x100) {
         *o++ = static_cast<char>(code);

@@ -193,7 +193,7 @@ std::uint16_t Cp932Form(char32_t c) { return c < 0x10000 ? Cp932Table()[c] : kNo
 
 Detection DetectText(const std::string& path) {
   OsFile file = OsFile::OpenRead(path);
-  constexpr std::size_t kChunk = 1 << 16;
+  constexpr std::size_t kChunk = kTextChunk;
   std::unique_ptr<unsigned char[]> buf(new unsigned char[kChunk]);
   Detector detector;
   std::size_t kept = 0;  // bytes of a character cut by the last read, moved to the front

@@ -50,6 +50,10 @@ struct Detection {
   bool operator==(const Detection&) const = default;
 };
 
+// The bytes of a file that the detection and a converted reading read at a
+// time.
+inline constexpr std::size_t kTextChunk = std::size_t{1} << 18;
+
 // Looks at the file: reads it once at most, in a buffer of fixed size, and
 // stops as soon as the answer is settled (a CP932 text with CR line ends is
 // settled by its first double-byte character and its first line end). Raises

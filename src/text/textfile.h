@@ -71,7 +71,10 @@ class TextReader {
   bool FillConverted();  // the same through the converter
 
   static constexpr std::size_t kBufferSize = 1 << 18;
-  static constexpr std::size_t kRawSize = 1 << 16;  // the file's bytes before conversion
+  // The file's bytes before conversion; no conversion gives more bytes than it
+  // takes, so one chunk fits the buffer.
+  static constexpr std::size_t kRawSize = kTextChunk;
+  static_assert(kRawSize <= kBufferSize);
   OsFile file_;
   ReadOptions options_;
   std::unique_ptr<char[]> buf_;

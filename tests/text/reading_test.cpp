@@ -118,12 +118,13 @@ TEST(DetectText, Cases) {
 
 // The detection reads in chunks: characters and the answer across their edges.
 TEST(DetectText, AcrossTheReadChunks) {
-  std::string utf8 = "ab";  // 3-byte characters from offset 2: one straddles 65536
-  while (utf8.size() < 200000) utf8 += kA;
+  static_assert(kTextChunk % 3 == 1);
+  std::string utf8 = "ab";  // 3-byte characters from offset 2: one straddles the chunk's end
+  while (utf8.size() < 2 * kTextChunk + 100) utf8 += kA;
   EXPECT_EQ(Show(Detect(utf8 + "\n")), Show({kUtf8, false, true}));
   EXPECT_EQ(Show(Detect(utf8 + "\r\n")), Show({kUtf8}));
   EXPECT_EQ(Show(Detect(utf8 + "\xFF\n")), Show({kCp932, false, true}));  // the whole text counts
-  std::string utf16 = kUtf16LeBom + Le(std::string(40000, 'x') + "\n");
+  std::string utf16 = kUtf16LeBom + Le(std::string(kTextChunk, 'x') + "\n");
   utf16 += "\x0D";  // an odd last byte is no CR
   EXPECT_EQ(Show(Detect(utf16)), Show({kLe, true, true}));
 }
@@ -365,10 +366,10 @@ TEST(ConvertedReading, InvalidTextNamesTheLineAndColumn) {
   }
 }
 
-// The converter reads the file 64 KiB at a time: line ends, characters and
+// The converter reads the file a chunk at a time: line ends, characters and
 // surrogate pairs cut by that edge.
 TEST(ConvertedReading, AcrossTheReadChunks) {
-  constexpr std::size_t K = 65536;
+  constexpr std::size_t K = kTextChunk;
   const std::string geta = kGetaMark;
   const std::string a1(K - 1, 'a'), a2(K / 2 - 2, 'a');
   const ReadCase cases[] = {
@@ -401,7 +402,7 @@ TEST(ConvertedReading, ConvertedTextsGiveTheCp932Lines) {
   const std::string pieces[] = {"word ", "\x93\xFA\x96\x7B\x8C\xEA", "\xB6\xC0\xB6\xC5 ", "\x83\x5C\x95\x5C",
                                 "\"\\", "\t", "\x81\x60", "\x87\x40"};
   std::string text, lfText;  // CR LF or CR alone at the end of each line; LF or CR alone
-  while (text.size() < 700000) {
+  while (text.size() < 1200000) {
     std::string line;
     const std::size_t n = rng() % 7 == 0 ? rng() % 3000 : rng() % 60;
     for (std::size_t i = 0; i < n; ++i) line += pieces[rng() % std::size(pieces)];
