@@ -536,6 +536,7 @@ TEST(CreateCommand, ConvertedTextsGiveTheFilesOfTheCp932Run) {
     std::map<std::string, std::string> want;
     {
       Viewer s(cp932);
+      s.folders.addinSave = s.folders.pagexSrc;  // AdiGen.bat names no folder of the run's own
       s.host.password = password;
       int volumes = 0;
       ASSERT_EQ(RunCreate(s.host, s.folders, &volumes), CreateResult::kStarted);
@@ -545,6 +546,7 @@ TEST(CreateCommand, ConvertedTextsGiveTheFilesOfTheCp932Run) {
     for (const Variant& v : variants) {
       SCOPED_TRACE(v.name);
       Viewer s(v.bytes);
+      s.folders.addinSave = s.folders.pagexSrc;
       s.host.password = password;
       s.host.choose = Convert;
       ASSERT_EQ(RunCreate(s.host, s.folders), CreateResult::kStarted);
@@ -553,7 +555,10 @@ TEST(CreateCommand, ConvertedTextsGiveTheFilesOfTheCp932Run) {
       ASSERT_EQ(s.Listing().size(), want.size());
       for (const auto& [name, bytes] : want) EXPECT_TRUE(ReadFileBytes(s.File(name)) == bytes) << name;
       EXPECT_TRUE(ReadFileBytes(s.host.source) == v.bytes);
-      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(s.dir.path()), {}), 2);  // input, viewer
+      std::vector<std::string> files;  // beside the input: nothing
+      for (const auto& e : std::filesystem::directory_iterator(s.dir.path()))
+        if (!e.is_directory()) files.push_back(e.path().filename().string());
+      EXPECT_EQ(files, (Lines{"input.txt"}));
     }
   }
 }
