@@ -14,9 +14,10 @@
 //     hook called (kCancelled). The default reads the text as it stands. A
 //     host that asks its user (convert? read as it stands? stop?) asks only
 //     when found.Convertible(): the text looks like UTF-8 or UTF-16 or has LF
-//     line ends; found.Conversion() is the reading that converts it. A source
-//     file that cannot be opened or read raises IoError here, before any
-//     other hook is called.
+//     line ends; found.Conversion() is the reading that converts it, and
+//     ReadOptions{} the reading as it stands. A source file that cannot be
+//     opened or read raises IoError here, before any other hook is called.
+//     Nothing is locked or written while ChooseReading waits for its user.
 //   - Then SetBusyCursor(true). From here SetBusyCursor(false) is called
 //     exactly once on every way out, as the command's last act, an exception
 //     included; it must not throw.
@@ -28,9 +29,10 @@
 //     form by the geta mark, Replaced is called once, right after the run
 //     (the cursor is then the normal one, as the writer leaves it) and before
 //     anything else, whatever follows. After it the title and the name are
-//     read again and checked again, since the user may have changed them while the writer let input
-//     through: a fault now goes to InputError, the volumes written stay, no
-//     build file is written and nothing is started (kInputChanged).
+//     read again and checked again, since the user may have changed them
+//     while the writer let input through: a fault now goes to InputError, the
+//     volumes written stay, no build file is written and nothing is started
+//     (kInputChanged).
 //   - Then the build files and StartBuild, once. The folders are those given
 //     to RunCreate, copied at its start: a change of the settings during the
 //     run applies to the next run.
