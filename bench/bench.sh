@@ -9,15 +9,19 @@
 #   (d) the floor: writing as many bytes as (a) and as (b) wrote, in the same files (as
 #       many, of the same sizes: text data files, make files, response files, AdiGen.bat),
 #       and, for comparison, the same number of bytes with dd into one single file
+#   (e) pagexgen generate --no-build --encoding=auto on the same text as UTF-8 with LF line
+#       ends (iconv, then the CRs taken out): what the text looks like is found, the text
+#       converted back to CP932 as it is read; the files it writes must be those of (a)
 # each timed over RUNS runs (default 5) after an untimed warm-up run: median, min, max.
 # Then the peak memory (max RSS) of pagexgen, plain and enciphered, on the 64 MiB text, on a
 # 1 GiB text, and on a 100 MiB text without a single CR (which pagexgen refuses: one line
-# longer than a volume; its exit status 1 is expected). The 1 GiB runs use /dev/shm when
+# longer than a volume; its exit status 1 is expected); and of the converted run on the
+# UTF-8 text, and on the 100 MiB text as UTF-8 read without LF line ends (refused too). The 1 GiB runs use /dev/shm when
 # it and the memory have room (see there), the build folder otherwise.
 #
 # Environment: BENCH_QUICK=1 skips the 1 GiB runs; RUNS=n sets the number of timed runs;
 # PAGEXGEN and MKTEXT name other programs than BUILD_DIR/pagexgen and BUILD_DIR/mktext.
-# Needs xxd (package xxd), /usr/bin/time (package time) and GNU dd.
+# Needs xxd (package xxd), /usr/bin/time (package time), GNU dd and iconv.
 set -euo pipefail
 export LC_ALL=C
 
@@ -38,6 +42,7 @@ die() { echo "bench.sh: $*" >&2; exit 1; }
 command -v xxd >/dev/null || die "xxd is missing (apt-get install xxd)"
 [[ -x /usr/bin/time ]] || die "/usr/bin/time is missing (apt-get install time)"
 command -v dd >/dev/null || die "dd is missing"
+command -v iconv >/dev/null || die "iconv is missing"
 [[ $runs =~ ^[1-9][0-9]*$ ]] || die "RUNS must be a positive number"
 
 # Temporary files live in the build folder, on the same file system as the outputs.
@@ -50,6 +55,7 @@ trap 'exit 130' INT TERM
 
 mib=$((1024 * 1024))
 text64=$tmp/text64.txt
+text64u8=$tmp/text64-utf8-lf.txt
 viewer=$tmp/viewer
 log=$tmp/log
 
@@ -67,14 +73,22 @@ textdat_files() { find "$viewer" -maxdepth 1 -name 'TextDat.c*' | wc -l; }
 # The pagexgen command lines, in the array cmd.
 plain_cmd() { cmd=("$pagexgen" generate "$1" --title Bench --name BENCH --viewer-dir "$viewer" --no-build); }
 cipher_cmd() { plain_cmd "$1"; cmd+=(--password SECRET); }
+conv_cmd() { plain_cmd "$1"; cmd+=(--encoding=auto); }
 run_plain() { plain_cmd "$1"; "${cmd[@]}"; }
 run_cipher() { cipher_cmd "$1"; "${cmd[@]}"; }
+run_conv() { conv_cmd "$1"; "${cmd[@]}"; }
 run_xxd() { xxd -i "$1" > "$tmp/xxd.c"; }
 run_floor() { dd if=/dev/zero of="$tmp/floor" bs=1M count="$1" iflag=count_bytes status=none; }
 # The floor in files: every file a run wrote, by name and size, written again plainly.
 file_list() { find "$viewer" -maxdepth 1 -type f ! -name makefile.org -printf '%f %s\n' > "$1"; }
 all_bytes() { awk '{s += $2} END {print s + 0}' "$1"; }
 run_files() { mkdir -p "$tmp/floordir" && "$mktext" --files "$1" "$tmp/floordir"; }
+# One digest of every file a run wrote, names, sizes and bytes, to tell whether two runs
+# wrote the same.
+run_digest() {
+  find "$viewer" -maxdepth 1 -type f ! -name makefile.org -printf '%f %s\n' | LC_ALL=C sort > "$tmp/names"
+  { cat "$tmp/names"; cut -d' ' -f1 "$tmp/names" | (cd "$viewer" && xargs -d '\n' cat); } | md5sum | cut -d' ' -f1
+}
 
 # run_checked CMD...: runs CMD with output to the log; on failure shows the log and stops.
 run_checked() {
@@ -116,6 +130,8 @@ met() { awk -v v="$1" -v l="$3" -v op="$2" 'BEGIN {
 echo "Generating a 64 MiB mixed text ..." >&2
 "$mktext" $((64 * mib)) > "$text64"
 cat "$text64" > /dev/null  # into the page cache
+iconv -f CP932 -t UTF-8 < "$text64" | tr -d '\r' > "$text64u8"
+u8_bytes=$(stat -c %s "$text64u8")
 
 # Warm-up runs, untimed: they fill the caches, give the output sizes and the peak memory
 # on the 64 MiB text.
@@ -124,6 +140,13 @@ plain_cmd "$text64"; peak "${cmd[@]}"
 [[ $peak_rc -eq 0 ]] || { cat "$log" >&2; die "pagexgen (plain) failed with status $peak_rc"; }
 plain_bytes=$(textdat_bytes) plain_files=$(textdat_files) mem_plain64=$peak_kib
 file_list "$tmp/plain.list"
+plain_digest=$(run_digest)
+fresh_viewer
+conv_cmd "$text64u8"; peak "${cmd[@]}"
+[[ $peak_rc -eq 0 ]] || { cat "$log" >&2; die "pagexgen (converted) failed with status $peak_rc"; }
+conv_bytes=$(textdat_bytes) conv_files=$(textdat_files) mem_conv64=$peak_kib
+conv_same=no
+[[ $(run_digest) == "$plain_digest" ]] && conv_same=yes
 fresh_viewer
 cipher_cmd "$text64"; peak "${cmd[@]}"
 [[ $peak_rc -eq 0 ]] || { cat "$log" >&2; die "pagexgen (enciphered) failed with status $peak_rc"; }
@@ -140,11 +163,12 @@ fresh_viewer
 run_checked run_files "$tmp/cipher.list"
 
 # Timed runs, in rounds, so a slow spell of the machine spreads over all commands.
-t_plain="" t_cipher="" t_xxd="" t_fplain="" t_fcipher="" t_dplain="" t_dcipher=""
+t_plain="" t_cipher="" t_conv="" t_xxd="" t_fplain="" t_fcipher="" t_dplain="" t_dcipher=""
 for ((i = 1; i <= runs; i++)); do
   echo "Timed round $i of $runs ..." >&2
   fresh_viewer; t_plain+=" $(elapsed run_plain "$text64")"
   fresh_viewer; t_cipher+=" $(elapsed run_cipher "$text64")"
+  fresh_viewer; t_conv+=" $(elapsed run_conv "$text64u8")"
   fresh_viewer; t_xxd+=" $(elapsed run_xxd "$text64")"
   fresh_viewer; t_fplain+=" $(elapsed run_floor "$plain_bytes")"
   fresh_viewer; t_fcipher+=" $(elapsed run_floor "$cipher_bytes")"
@@ -152,9 +176,11 @@ for ((i = 1; i <= runs; i++)); do
   fresh_viewer; t_dcipher+=" $(elapsed run_files "$tmp/cipher.list")"
 done
 fresh_viewer
+rm -f "$text64u8"
 
 read -r m_plain lo_plain hi_plain <<< "$(stats "$t_plain")"
 read -r m_cipher lo_cipher hi_cipher <<< "$(stats "$t_cipher")"
+read -r m_conv lo_conv hi_conv <<< "$(stats "$t_conv")"
 read -r m_xxd lo_xxd hi_xxd <<< "$(stats "$t_xxd")"
 read -r m_fplain lo_fplain hi_fplain <<< "$(stats "$t_fplain")"
 read -r m_fcipher lo_fcipher hi_fcipher <<< "$(stats "$t_fcipher")"
@@ -168,6 +194,7 @@ mem_row() {  # label kib secs status
 }
 mem_row "plain, 64 MiB text" "$mem_plain64" - 0
 mem_row "enciphered, 64 MiB text" "$mem_cipher64" - 0
+mem_row "converted, 64 MiB text as UTF-8, LF" "$mem_conv64" - 0
 
 if [[ $quick == 1 ]]; then
   echo "BENCH_QUICK=1: the 1 GiB runs are skipped" >&2
@@ -218,7 +245,7 @@ textnocr=$tmp/textnocr.txt
 cat "$textnocr" > /dev/null
 fresh_viewer
 plain_cmd "$textnocr"; peak "${cmd[@]}"
-nocr_msg=$(head -n 1 "$log")
+nocr_msg=$(tail -n 1 "$log")  # after the hint that the text has LF line ends
 # Shown as UTF-8: taken as it is when it is UTF-8, converted from CP932 otherwise.
 if ! iconv -f UTF-8 -t UTF-8 <<< "$nocr_msg" > /dev/null 2>&1; then
   nocr_msg=$(iconv -f CP932 -t UTF-8 <<< "$nocr_msg" 2>/dev/null || echo "(not readable as UTF-8 or CP932)")
@@ -228,17 +255,26 @@ fresh_viewer
 cipher_cmd "$textnocr"; peak "${cmd[@]}"
 mem_row "enciphered, 100 MiB without CR (refused)" "$peak_kib" "$peak_secs" "$peak_rc"
 fresh_viewer
+# The same as UTF-8, read converted but with lone LFs as bytes of the line: one line.
+iconv -f CP932 -t UTF-8 < "$textnocr" > "$tmp/textnocr-utf8.txt"
 rm -f "$textnocr"
+plain_cmd "$tmp/textnocr-utf8.txt"; cmd+=(--encoding=utf-8); peak "${cmd[@]}"
+mem_row "converted, 100 MiB UTF-8, no CR (refused)" "$peak_kib" "$peak_secs" "$peak_rc"
+fresh_viewer
+rm -f "$tmp/textnocr-utf8.txt"
 
 # The table.
 echo
-echo "64 MiB mixed text ($((64 * mib)) bytes), $runs timed runs each after a warm-up run"
+echo "64 MiB mixed text ($((64 * mib)) bytes; as UTF-8 with LF line ends $u8_bytes bytes)," \
+  "$runs timed runs each after a warm-up run"
 echo
 printf '%-42s %8s %8s %8s   %s\n' "command" "median s" "min s" "max s" "output"
 printf '%-42s %8s %8s %8s   %s\n' "pagexgen generate, plain" "$m_plain" "$lo_plain" "$hi_plain" \
   "$plain_bytes bytes in $plain_files TextDat files"
 printf '%-42s %8s %8s %8s   %s\n' "pagexgen generate, enciphered" "$m_cipher" "$lo_cipher" "$hi_cipher" \
   "$cipher_bytes bytes in $cipher_files TextDat files"
+printf '%-42s %8s %8s %8s   %s\n' "pagexgen generate, converted (UTF-8, LF)" "$m_conv" "$lo_conv" "$hi_conv" \
+  "$conv_bytes bytes in $conv_files TextDat files, the plain run's files: $conv_same"
 printf '%-42s %8s %8s %8s   %s\n' "xxd -i" "$m_xxd" "$lo_xxd" "$hi_xxd" "$xxd_bytes bytes"
 printf '%-42s %8s %8s %8s   %s\n' "floor: plain's files" "$m_dplain" "$lo_dplain" "$hi_dplain" \
   "$(all_bytes "$tmp/plain.list") bytes in $(wc -l < "$tmp/plain.list") files"
@@ -254,6 +290,7 @@ r=$(ratio "$m_xxd" "$m_plain");      printf '%-42s %8s %8s   %s\n' "xxd / plain"
 r=$(ratio "$m_xxd" "$m_cipher");     printf '%-42s %8s %8s   %s\n' "xxd / enciphered" "$r" ">= 20" "$(met "$r" ">=" 20)"
 r=$(ratio "$m_plain" "$m_dplain");   printf '%-42s %8s %8s   %s\n' "plain / floor (same files)" "$r" "<= 3" "$(met "$r" "<=" 3)"
 r=$(ratio "$m_cipher" "$m_dcipher"); printf '%-42s %8s %8s   %s\n' "enciphered / floor (same files)" "$r" "<= 3" "$(met "$r" "<=" 3)"
+r=$(ratio "$m_conv" "$m_plain");     printf '%-42s %8s %8s   %s\n' "converted / plain" "$r" "<= 2" "$(met "$r" "<=" 2)"
 r=$(ratio "$m_plain" "$m_fplain");   printf '%-42s %8s\n' "plain / dd into one file" "$r"
 r=$(ratio "$m_cipher" "$m_fcipher"); printf '%-42s %8s\n' "enciphered / dd into one file" "$r"
 echo

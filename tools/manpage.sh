@@ -29,7 +29,7 @@ section() {  # the lines of --help under "NAME:" up to the next blank line
   echo "the C source of its text, a make file and a response file, and one batch file"
   echo "that builds every volume with the device's tool chain; then it starts that batch."
   echo "It is the command-line form of the window program PagexG.exe and writes the very same files."
-  for s in commands options folders; do
+  for s in commands options texts folders; do
     title=$(tr '[:lower:]' '[:upper:]' <<<"$s")
     echo ".SH $title"
     echo ".nf"

@@ -14,6 +14,7 @@
 #include "generate/textdat_decode.h"
 #include "text/errors.h"
 #include "text/osfile.h"
+#include "text/reading.h"
 #include "text/textfile.h"
 #include "version.h"
 
@@ -25,9 +26,11 @@ constexpr char kUsage[] =
     "usage:\n"
     "  pagexgen generate INPUT --title TITLE --name NAME [--password PASSWORD]\n"
     "                    [--viewer-dir DIR] [--lsic-bin DIR] [--save-dir DIR] [--no-build]\n"
-    "  pagexgen plan INPUT\n"
+    "                    [--encoding ENC] [--lf-ends-line]\n"
+    "  pagexgen plan INPUT [--encoding ENC] [--lf-ends-line]\n"
     "  pagexgen decode FILE [--password PASSWORD]\n"
     "  pagexgen verify INPUT [--viewer-dir DIR] [--password PASSWORD]\n"
+    "                  [--encoding ENC] [--lf-ends-line]\n"
     "  pagexgen --help | --version\n"
     "\n"
     "commands:\n"
@@ -39,8 +42,9 @@ constexpr char kUsage[] =
     "            enciphered file's CipherChk sees only its last bytes, so a wrong\n"
     "            password can pass it: verify is the strong check\n"
     "  verify    check that TextDat.c1, TextDat.c2, ... of the viewer folder give\n"
-    "            back INPUT exactly, cut where the fit rule cuts it, and that the\n"
-    "            run (AdiGen.bat) has as many volumes as INPUT gives\n"
+    "            back INPUT exactly (as read with --encoding and --lf-ends-line),\n"
+    "            cut where the fit rule cuts it, and that the run (AdiGen.bat) has as\n"
+    "            many volumes as INPUT gives\n"
     "\n"
     "options:\n"
     "  --title TITLE        add-in title, at most 61 bytes\n"
@@ -52,6 +56,14 @@ constexpr char kUsage[] =
     "  --lsic-bin DIR       LSI-C bin folder, for the batch file's path line\n"
     "  --save-dir DIR       folder the finished add-ins are copied to\n"
     "  --no-build           write the files, do not start AdiGen.bat\n"
+    "  --encoding ENC       the encoding of INPUT: cp932 (the default: Shift-JIS,\n"
+    "                       read as it stands), utf-8, utf-16 (the byte order of\n"
+    "                       its BOM, little-endian without one), utf-16le,\n"
+    "                       utf-16be, or auto (what INPUT looks like, its LF line\n"
+    "                       ends included)\n"
+    "  --lf-ends-line       a line feed alone ends a line too; by default only a\n"
+    "                       carriage return does, and a lone LF is a byte of its\n"
+    "                       line\n"
     "  A value that begins with -- is given as --option=value.\n"
     "\n"
     "folders:\n"
@@ -60,6 +72,20 @@ constexpr char kUsage[] =
     "  System, keys PagexSrcFolder, LsiCBinFolder, AddinSaveFolder). Elsewhere, or\n"
     "  where that file has none, --viewer-dir is required and the other two are\n"
     "  empty.\n"
+    "\n"
+    "texts:\n"
+    "  INPUT is Shift-JIS (code page 932) text, read as it stands: a line ends at\n"
+    "  CR (and one LF right after it), a lone LF is a byte of its line, Ctrl-Z\n"
+    "  ends the text, every other byte is taken unchanged. Read converted\n"
+    "  (--encoding utf-8, utf-16 or auto, or --lf-ends-line), it gives the\n"
+    "  Shift-JIS text with CR line ends that it stands for: a BOM is dropped,\n"
+    "  U+001A ends the text, a character that Shift-JIS lacks becomes the geta\n"
+    "  mark (U+3013, 0x81AC), counted, with the first one's line and column (in\n"
+    "  characters) told, and a byte sequence that is not valid in the encoding is\n"
+    "  an error naming its line. INPUT itself is only read. Without these\n"
+    "  options, a text that looks like UTF-8 (a BOM, or valid UTF-8 with a\n"
+    "  character of more than one byte), UTF-16 (a BOM) or has LF line ends and\n"
+    "  no CR is read as it stands, with a hint on standard error.\n"
     "\n"
     "exit status: 0 success, 1 failure, 2 usage error\n";
 
@@ -172,6 +198,76 @@ std::string PasswordOf(const Parsed& p) {
   return password;
 }
 
+// The reading options of a command: --encoding and --lf-ends-line.
+constexpr OptionSpec kEncodingOption{"--encoding", true};
+constexpr OptionSpec kLfOption{"--lf-ends-line", false};
+
+class ReadingOptions {
+ public:
+  explicit ReadingOptions(const Parsed& p) : given_(p.Has("--encoding") || p.Has("--lf-ends-line")) {
+    encoding_ = p.Get("--encoding");
+    for (char& c : encoding_)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (!p.Has("--encoding")) encoding_ = "cp932";
+    static constexpr const char* kKnown[] = {"cp932", "utf-8", "utf-16", "utf-16le", "utf-16be", "auto"};
+    if (std::find_if(std::begin(kKnown), std::end(kKnown), [&](const char* k) { return encoding_ == k; }) ==
+        std::end(kKnown))
+      throw UsageError("--encoding: one of cp932, utf-8, utf-16, utf-16le, utf-16be, auto");
+    lf_ = p.Has("--lf-ends-line");
+  }
+
+  // How to read `path`: as the options say, with auto and utf-16 settled by
+  // what the text looks like. Without options, a text that looks convertible
+  // is read as it stands, and a hint names the options that convert it.
+  ReadOptions Choose(const std::string& path, const Detection& found, Console& console) const {
+    ReadOptions r;
+    if (encoding_ == "auto") {
+      r = found.Conversion();
+    } else if (encoding_ == "utf-8") {
+      r.encoding = TextEncoding::kUtf8;
+    } else if (encoding_ == "utf-16") {
+      r.encoding = found.bom && found.encoding == TextEncoding::kUtf16Be ? TextEncoding::kUtf16Be
+                                                                        : TextEncoding::kUtf16Le;
+    } else if (encoding_ == "utf-16le") {
+      r.encoding = TextEncoding::kUtf16Le;
+    } else if (encoding_ == "utf-16be") {
+      r.encoding = TextEncoding::kUtf16Be;
+    }
+    if (lf_) r.lfEndsLine = true;
+    if (!given_ && found.Convertible()) console.Message(Hint(path, found));
+    return r;
+  }
+
+ private:
+  static std::string Hint(const std::string& path, const Detection& found) {
+    std::string looks, add;
+    if (found.encoding != TextEncoding::kCp932) {
+      looks = Format("looks like %s text%s", EncodingName(found.encoding), found.bom ? " (it begins with a BOM)" : "");
+      add = found.encoding == TextEncoding::kUtf8 ? "--encoding=utf-8" : "--encoding=utf-16";
+      if (found.lfOnly) looks += " with LF line ends";
+    } else {
+      looks = "has LF line ends and no CR";
+    }
+    if (found.lfOnly) add += add.empty() ? "--lf-ends-line" : " --lf-ends-line";
+    return Format("pagexgen: %s %s; it is read as it stands (Shift-JIS, lines ending at CR): to convert it, "
+                  "give %s (or --encoding=auto)\n",
+                  path.c_str(), looks.c_str(), add.c_str());
+  }
+
+  bool given_;
+  std::string encoding_;
+  bool lf_ = false;
+};
+
+// What a converted reading replaced, told on standard error.
+void ReportReplacements(const Replacements& r, Console& console) {
+  if (r.count == 0) return;
+  console.Message(Format("pagexgen: %llu character%s without a Shift-JIS form became %s (the geta mark); the first "
+                         "is on line %llu, column %llu (in characters)\n",
+                         static_cast<unsigned long long>(r.count), r.count == 1 ? "" : "s", kGetaMark,
+                         static_cast<unsigned long long>(r.line), static_cast<unsigned long long>(r.column)));
+}
+
 // The folder options of a command: one given on the command line is taken as
 // it is, one left out from the console's defaults, which are read once and only
 // when an option is left out.
@@ -236,6 +332,7 @@ class ConsoleCreateHost : public CreateHost {
   ConsoleCreateHost(Console& console, const Parsed& p, std::string password)
       : console_(console),
         progress_(console),
+        reading_(p),
         source_(PathOf(p.operands[0], "INPUT")),
         title_(p.Get("--title")),
         name_(p.Get("--name")),
@@ -261,6 +358,8 @@ class ConsoleCreateHost : public CreateHost {
   void StartBuild(const std::string& batch, const std::string& folder) override {
     if (build_) started_ = StartBatch(batch, folder, why_);
   }
+  ReadChoice ChooseReading(const Detection& found) override { return reading_.Choose(source_, found, console_); }
+  void Replaced(const Replacements& replaced) override { ReportReplacements(replaced, console_); }
 
   bool build() const { return build_; }
   bool started() const { return started_; }
@@ -269,6 +368,7 @@ class ConsoleCreateHost : public CreateHost {
  private:
   Console& console_;
   Progress progress_;
+  ReadingOptions reading_;
   std::string source_, title_, name_, password_;
   bool build_;
   bool started_ = false;
@@ -279,7 +379,7 @@ int Generate(const std::vector<Argument>& args, Console& console) {
   const Parsed p = Parse(args,
                          {{"--title", true}, {"--name", true}, {"--password", true},
                           {"--viewer-dir", true}, {"--lsic-bin", true}, {"--save-dir", true},
-                          {"--no-build", false}},
+                          {"--no-build", false}, kEncodingOption, kLfOption},
                          {"INPUT"}, {"--title", "--name"});
   // The window's edits take no more than this.
   if (p.Get("--title").size() > kMaxTitleBytes)
@@ -297,6 +397,8 @@ int Generate(const std::vector<Argument>& args, Console& console) {
     case CreateResult::kInputChanged:  // the console's inputs cannot change
     case CreateResult::kBusy:
       return kExitUsage;
+    case CreateResult::kCancelled:  // the console's reading is never a stop
+      return kExitFailure;
     case CreateResult::kNoVolumes:
       console.Message("pagexgen: the input holds no text; nothing written\n");
       return kExitOk;
@@ -319,8 +421,10 @@ int Generate(const std::vector<Argument>& args, Console& console) {
 }
 
 int Plan(const std::vector<Argument>& args, Console& console) {
-  const Parsed p = Parse(args, {}, {"INPUT"});
-  TextReader in(PathOf(p.operands[0], "INPUT"));
+  const Parsed p = Parse(args, {kEncodingOption, kLfOption}, {"INPUT"});
+  const ReadingOptions reading(p);
+  const std::string path = PathOf(p.operands[0], "INPUT");
+  TextReader in(path, reading.Choose(path, DetectText(path), console));
   console.Output("volume  first line   last line       bytes   TextSize\n");
   PlanVolumes(in, [&](const VolumePlan& v) {
     console.Output(Format("%6d %11llu %11llu %11llu %10llu\n", v.number,
@@ -329,6 +433,7 @@ int Plan(const std::vector<Argument>& args, Console& console) {
                           static_cast<unsigned long long>(v.bytes),
                           static_cast<unsigned long long>(v.textSize)));
   });
+  ReportReplacements(in.replacements(), console);
   return kExitOk;
 }
 
@@ -389,11 +494,14 @@ std::optional<int> VolumesOfRun(const std::string& folder) {
 }
 
 int Verify(const std::vector<Argument>& args, Console& console) {
-  const Parsed p = Parse(args, {{"--viewer-dir", true}, {"--password", true}}, {"INPUT"});
+  const Parsed p = Parse(args, {{"--viewer-dir", true}, {"--password", true}, kEncodingOption, kLfOption},
+                         {"INPUT"});
+  const ReadingOptions reading(p);
   const std::string folder = FolderOptions(p, console).ViewerDir();
   const std::string password = PasswordOf(p);
 
-  TextReader in(PathOf(p.operands[0], "INPUT"));
+  const std::string path = PathOf(p.operands[0], "INPUT");
+  TextReader in(path, reading.Choose(path, DetectText(path), console));
   // The run's own count of volumes: the input must give exactly as many.
   const std::optional<int> run = VolumesOfRun(folder);
   VolumeLines lines(in);  // the input cut by the writer's own rules
@@ -450,6 +558,7 @@ int Verify(const std::vector<Argument>& args, Console& console) {
     return differs(Format("the input gives %d volume%s, but %s is there too, and no %s says whether the run has it",
                           volumes, volumes == 1 ? "" : "s", TextDatName(volumes + 1).c_str(), kBatchFileName));
   progress.Clear();
+  ReportReplacements(in.replacements(), console);
   const char* form = plain && enciphered ? " (plain and enciphered)" : enciphered ? " (enciphered)" : plain ? " (plain)" : "";
   console.Output(Format("verified: %d volume%s, %llu line%s%s\n", volumes, volumes == 1 ? "" : "s",
                         static_cast<unsigned long long>(total), total == 1 ? "" : "s", form));

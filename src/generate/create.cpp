@@ -74,14 +74,21 @@ CreateResult RunCreate(CreateHost& host, Folders folders, int* volumes) {
     host.InputError(error);
     return CreateResult::kInputError;
   }
+  // How to read the text: asked before anything is written, so that a stop
+  // leaves everything as it was.
+  const std::string source = host.SourceFile();
+  const ReadChoice reading = host.ChooseReading(DetectText(source));
+  if (!reading) return CreateResult::kCancelled;
   // One run at a time writes into a viewer folder, in this process or any other.
   FolderLock lock;
   if (!lock.TryLock(folders.pagexSrc)) throw Error(msg::kFolderInUse + folders.pagexSrc);
   BusyCursor busy(host);
   FileId input;
-  const int v = MakeTextDatFiles(host.SourceFile(), folders.pagexSrc, host, &input);
+  Replacements replaced;
+  const int v = MakeTextDatFiles(source, folders.pagexSrc, host, &input, *reading, &replaced);
   if (volumes) *volumes = v;
   if (v == 0) return CreateResult::kNoVolumes;
+  if (replaced.count > 0) host.Replaced(replaced);
 
   // The inputs may have changed while the writer let the host handle input:
   // the build files take them as they are now, so they are checked again.

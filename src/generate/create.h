@@ -7,14 +7,32 @@
 //     (read through the host, in that order) and the folders. The first fault
 //     goes to InputError and the command ends: no other hook is called,
 //     nothing is written, the cursor is not touched.
+//   - Then it looks at the source file (DetectText, reading.h: one read at
+//     most, stopped once the answer is settled) and calls ChooseReading once,
+//     with what it found, whatever that is. The answer is how the text is
+//     read; std::nullopt ends the command with nothing written and no other
+//     hook called (kCancelled). The default reads the text as it stands. A
+//     host that asks its user (convert? read as it stands? stop?) asks only
+//     when found.Convertible(): the text looks like UTF-8 or UTF-16 or has LF
+//     line ends; found.Conversion() is the reading that converts it, and
+//     ReadOptions{} the reading as it stands. A source file that cannot be
+//     opened or read raises IoError here, before any other hook is called.
+//     Nothing is locked or written while ChooseReading waits for its user.
 //   - Then SetBusyCursor(true). From here SetBusyCursor(false) is called
 //     exactly once on every way out, as the command's last act, an exception
 //     included; it must not throw.
 //   - Then the writer's run (RunStarted ... RunEnded, HandleMessages between
-//     volumes). After it the title and the name are read again and checked
-//     again, since the user may have changed them while the writer let input
-//     through: a fault now goes to InputError, the volumes written stay, no
-//     build file is written and nothing is started (kInputChanged).
+//     volumes), reading the text as chosen: a converted reading's lines are
+//     those of the CP932 text it gives, an invalid byte sequence raises
+//     InvalidText (an Error naming the line and column). When the run has
+//     written volumes and the reading replaced characters that have no CP932
+//     form by the geta mark, Replaced is called once, right after the run
+//     (the cursor is then the normal one, as the writer leaves it) and before
+//     anything else, whatever follows. After it the title and the name are
+//     read again and checked again, since the user may have changed them
+//     while the writer let input through: a fault now goes to InputError, the
+//     volumes written stay, no build file is written and nothing is started
+//     (kInputChanged).
 //   - Then the build files and StartBuild, once. The folders are those given
 //     to RunCreate, copied at its start: a change of the settings during the
 //     run applies to the next run.
@@ -25,13 +43,18 @@
 //     run; files already written stay. Hooks run on the caller's thread.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "generate/buildfiles.h"
 #include "generate/inputs.h"
 #include "generate/textdat.h"
+#include "text/reading.h"
 
 namespace pagex {
+
+// How to read the text, or std::nullopt to stop the command.
+using ReadChoice = std::optional<ReadOptions>;
 
 class CreateHost : public WriterHost {
  public:
@@ -46,6 +69,15 @@ class CreateHost : public WriterHost {
   virtual void SetBusyCursor(bool busy) noexcept = 0;
   // Starts the batch file `batch` in `folder` without waiting for it.
   virtual void StartBuild(const std::string& batch, const std::string& folder) = 0;
+  // How to read the source file, which looks as `found` says. The default
+  // reads it as it stands (CP932, lines ending at CR).
+  virtual ReadChoice ChooseReading(const Detection& found) {
+    (void)found;
+    return ReadOptions{};
+  }
+  // A converted reading replaced characters without a CP932 form: how many,
+  // and the line and column (in characters) of the first.
+  virtual void Replaced(const Replacements& replaced) { (void)replaced; }
 };
 
 enum class CreateResult {
@@ -55,6 +87,7 @@ enum class CreateResult {
                   // InputError; the volumes stay, no build file, nothing started
   kStarted,       // build files written, StartBuild called
   kBusy,          // a run is already in progress; nothing done
+  kCancelled,     // ChooseReading gave no reading; nothing written
 };
 
 // Runs the create command with the folder settings of this moment.

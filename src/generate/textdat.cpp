@@ -15,8 +15,8 @@ struct RunGuard {
 }  // namespace
 
 int MakeTextDatFiles(const std::string& source, const std::string& folder, WriterHost& host,
-                     FileId* inputId) {
-  TextReader in(source);
+                     FileId* inputId, const ReadOptions& reading, Replacements* replaced) {
+  TextReader in(source, reading);
 
   // The listing's check gives the clear message before anything is written;
   // each output is checked again where it is opened.
@@ -49,6 +49,7 @@ int MakeTextDatFiles(const std::string& source, const std::string& folder, Write
     out.Close();
     host.VolumeWritten(written);
   }
+  if (replaced) *replaced = in.replacements();
   in.Close();
   return written;
 }

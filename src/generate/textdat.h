@@ -54,7 +54,12 @@ class WriterHost {
 // makes sure that no file it or the build files of the run could write is the
 // input file itself. Higher-numbered files of earlier runs are left alone.
 // `input`, when given, receives the identity of the input file as opened.
+// The text is read as `reading` says (reading.h): lines, and so the fit rule,
+// are those of the CP932 text it converts to. `replaced`, when given, receives
+// what the reading replaced by the geta mark once the run has ended (after an
+// Abort, the text converted so far, which may go beyond the last volume).
 int MakeTextDatFiles(const std::string& source, const std::string& folder, WriterHost& host,
-                     FileId* input = nullptr);
+                     FileId* input = nullptr, const ReadOptions& reading = {},
+                     Replacements* replaced = nullptr);
 
 }  // namespace pagex

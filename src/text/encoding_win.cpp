@@ -1,7 +1,9 @@
 #include <windows.h>
 
+#include "text/cp932table.h"
 #include "text/encoding.h"
 #include "text/errors.h"
+#include "text/reading.h"
 
 namespace pagex {
 
@@ -36,6 +38,33 @@ bool FromWide(UINT cp, std::wstring_view in, std::string& out) {
 }
 
 }  // namespace
+
+// One character at a time, so that each answer is its own; no best-fit
+// mapping: a character without an exact form is marked by usedDefault.
+void PlatformToCp932(const char16_t* in, std::size_t n, std::uint16_t* out) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const wchar_t c = static_cast<wchar_t>(in[i]);
+    unsigned char dst[4];
+    BOOL usedDefault = FALSE;
+    const int got = ::WideCharToMultiByte(kCp932, WC_NO_BEST_FIT_CHARS, &c, 1, reinterpret_cast<char*>(dst),
+                                          sizeof dst, nullptr, &usedDefault);
+    out[i] = usedDefault ? kNoCp932Form
+             : got == 1  ? dst[0]
+             : got == 2  ? static_cast<std::uint16_t>(dst[0] << 8 | dst[1])
+                         : kNoCp932Form;
+  }
+}
+
+void PlatformFromCp932(const std::uint16_t* in, std::size_t n, char16_t* out) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const char src[2] = {static_cast<char>(in[i] >> 8), static_cast<char>(in[i] & 0xFF)};
+    const bool single = in[i] < 0x100;
+    wchar_t dst[4];
+    const int got = ::MultiByteToWideChar(kCp932, MB_ERR_INVALID_CHARS, single ? src + 1 : src, single ? 1 : 2,
+                                          dst, 4);
+    out[i] = got == 1 ? static_cast<char16_t>(dst[0]) : char16_t{0xFFFF};
+  }
+}
 
 bool WideToCp932(std::wstring_view in, std::string& out) { return FromWide(kCp932, in, out); }
 

@@ -2,17 +2,31 @@
 
 #include <cstring>
 
+#include "text/convert.h"
+
 namespace pagex {
 
 namespace {
 constexpr char kCr = 13, kLf = 10, kCtrlZ = 26;
 }
 
-TextReader::TextReader(const std::string& path)
-    : file_(OsFile::OpenRead(path)), buf_(new char[kBufferSize]) {}
+TextReader::TextReader(const std::string& path, ReadOptions options)
+    : file_(OsFile::OpenRead(path)), options_(options), buf_(new char[kBufferSize]) {
+  if (!options_.AsItStands()) {
+    converter_ = std::make_unique<TextConverter>(options_);
+    raw_.reset(new char[kRawSize]);
+  }
+}
+
+TextReader::~TextReader() = default;
+TextReader::TextReader(TextReader&&) noexcept = default;
+TextReader& TextReader::operator=(TextReader&&) noexcept = default;
+
+Replacements TextReader::replacements() const { return converter_ ? converter_->replacements() : Replacements{}; }
 
 bool TextReader::Fill() {
   if (ended_) return false;
+  if (converter_) return FillConverted();
   pos_ = 0;
   end_ = 0;
   while (end_ == 0) {
@@ -28,6 +42,31 @@ bool TextReader::Fill() {
       if (got == 0) return false;
     }
     end_ = got;
+  }
+  return true;
+}
+
+bool TextReader::FillConverted() {
+  pos_ = 0;
+  end_ = 0;
+  while (end_ == 0) {
+    std::size_t used = 0;
+    end_ = converter_->Convert(raw_.get() + rawPos_, rawEnd_ - rawPos_, used, buf_.get(), kBufferSize, rawEnded_);
+    rawPos_ += used;
+    if (converter_->ended() || (rawEnded_ && end_ == 0)) {
+      ended_ = true;
+      return end_ > 0;
+    }
+    if (end_ > 0) break;
+    // Nothing came out: what is left begins a character whose bytes come
+    // with the next read, or nothing is left.
+    const std::size_t kept = rawEnd_ - rawPos_;
+    std::memmove(raw_.get(), raw_.get() + rawPos_, kept);
+    rawPos_ = 0;
+    rawEnd_ = kept;
+    const std::size_t got = file_.Read(raw_.get() + kept, kRawSize - kept);
+    rawEnd_ += got;
+    rawEnded_ = got == 0;
   }
   return true;
 }
@@ -93,6 +132,11 @@ void TextReader::Rewind() {
   file_.Rewind();
   pos_ = end_ = 0;
   ended_ = false;
+  if (converter_) {
+    converter_->Reset();
+    rawPos_ = rawEnd_ = 0;
+    rawEnded_ = false;
+  }
 }
 
 TextWriter::TextWriter(const std::string& path, const FileId* notThis)

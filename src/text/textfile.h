@@ -3,6 +3,11 @@
 // an ordinary byte; a Ctrl-Z byte ends the text; lines have no length limit.
 // Written lines end with CR LF. Every failure raises IoError; a file still
 // open is closed when its object goes, on every way out.
+//
+// A reader may also convert (ReadOptions, reading.h): the text's UTF-8 or
+// UTF-16 becomes CP932 and a lone LF may end a line, chunk by chunk before the
+// line rules apply, so the lines come out as those of the CP932 text with CR
+// line ends that the file stands for. The file itself is only read.
 #pragma once
 
 #include <cstdint>
@@ -11,12 +16,18 @@
 #include <string_view>
 
 #include "text/osfile.h"
+#include "text/reading.h"
 
 namespace pagex {
 
+class TextConverter;
+
 class TextReader {
  public:
-  explicit TextReader(const std::string& path);
+  explicit TextReader(const std::string& path, ReadOptions options = {});
+  ~TextReader();
+  TextReader(TextReader&&) noexcept;
+  TextReader& operator=(TextReader&&) noexcept;
 
   // True when the next byte is Ctrl-Z or no byte is left.
   bool Eof();
@@ -49,15 +60,32 @@ class TextReader {
   FileId Id() const { return file_.Id(); }
   void Close() { file_.Close(); }
 
+  const ReadOptions& options() const { return options_; }
+  // What a converted reading replaced so far: all of it once the text has
+  // been read to its end. Reading runs ahead of the lines taken by up to a
+  // buffer (256 KiB), and Rewind starts the count again.
+  Replacements replacements() const;
+
  private:
-  bool Fill();  // loads more bytes; false at the end of the text
+  bool Fill();           // loads more bytes; false at the end of the text
+  bool FillConverted();  // the same through the converter
 
   static constexpr std::size_t kBufferSize = 1 << 18;
+  // The file's bytes before conversion; no conversion gives more bytes than it
+  // takes, so one chunk fits the buffer.
+  static constexpr std::size_t kRawSize = kTextChunk;
+  static_assert(kRawSize <= kBufferSize);
   OsFile file_;
+  ReadOptions options_;
   std::unique_ptr<char[]> buf_;
   std::size_t pos_ = 0, end_ = 0;
   bool ended_ = false;  // the file's end or a Ctrl-Z has been met
   std::string spill_;   // a line that runs over a refill of the buffer
+  // A converted reading: the converter and the file's bytes not yet converted.
+  std::unique_ptr<TextConverter> converter_;
+  std::unique_ptr<char[]> raw_;
+  std::size_t rawPos_ = 0, rawEnd_ = 0;
+  bool rawEnded_ = false;  // the file has no more bytes
 };
 
 class TextWriter {

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "cli/cli_support.h"
+#include "text/recode.h"
 #include "generate/buildfiles.h"
 #include "generate/messages.h"
 #include "generate/textdat.h"
@@ -16,6 +17,8 @@
 
 namespace pagex::testing {
 namespace {
+
+using namespace std::string_literals;
 
 // Lines that take every path of the plain form: escapes of quote, backslash,
 // LF and NUL, a trail byte 0x5C, lone lead bytes (before a quote, at the end
@@ -583,6 +586,99 @@ TEST(CliVerify, InputLongerThanTheRun) {
                        " has 2 volumes (AdiGen.bat), but the input goes on: line 4 begins volume 3\n"),
             std::string::npos)
       << r.err;
+}
+
+// Texts that look like UTF-8 or UTF-16 or have LF line ends: without options
+// they are read as they stand and a hint names the options that convert them.
+TEST(CliReading, HintNamesTheOptionsThatConvert) {
+  const std::string convert = "; it is read as it stands (Shift-JIS, lines ending at CR): to convert it, give ";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string hint;  // after "pagexgen: PATH "; empty: none
+  } cases[] = {
+      {"UTF-8, LF", "a\n\u3042\n", "looks like UTF-8 text with LF line ends" + convert +
+                                          "--encoding=utf-8 --lf-ends-line (or --encoding=auto)\n"},
+      {"UTF-8 with a BOM", std::string(kUtf8Bom) + "a\r\n",
+       "looks like UTF-8 text (it begins with a BOM)" + convert + "--encoding=utf-8 (or --encoding=auto)\n"},
+      {"UTF-16BE with a BOM", kUtf16BeBom + Utf8ToUtf16("a\r\n", false),
+       "looks like UTF-16BE text (it begins with a BOM)" + convert + "--encoding=utf-16 (or --encoding=auto)\n"},
+      {"CP932, LF", "\x82\xA0\nb\n", "has LF line ends and no CR" + convert + "--lf-ends-line (or --encoding=auto)\n"},
+      {"CP932, CR LF", "\x82\xA0\r\n", ""},
+      {"ASCII", "abc\r\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ToolFolder f;
+    const std::string input = f.File("in.txt");
+    WriteFileBytes(input, c.bytes);
+    const std::string hint = c.hint.empty() ? "" : "pagexgen: " + input + " " + c.hint;
+    CliRun r = f.Generate(input);
+    EXPECT_EQ(r.code, kExitOk);
+    EXPECT_EQ(r.err.substr(0, hint.size()), hint);
+    EXPECT_EQ(r.err.find("text"), hint.empty() ? std::string::npos : hint.find("text")) << r.err;
+    r = RunTool({"plan", input});
+    EXPECT_EQ(r.err, hint);
+    r = RunTool({"verify", input, "--viewer-dir", f.viewer()});
+    EXPECT_EQ(r.code, kExitOk);
+    EXPECT_EQ(r.err, hint);
+    // An option given, even the default, says the reading is meant.
+    r = RunTool({"plan", input, "--encoding=cp932"});
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+// A converted run: the geta mark for what Shift-JIS lacks, told on standard
+// error; plan and verify read the text as generate did.
+TEST(CliReading, ConvertedRunVerifiesWithTheSameOptions) {
+  ToolFolder f;
+  const std::string input = f.File("in.txt");
+  WriteFileBytes(input, "first \u65E5\u672C\nx\t\U0001F600\u00E9\n" + std::string(24990, 'z') + "\n");
+  const std::string replaced = "pagexgen: 2 characters without a Shift-JIS form became \x81\xAC (the geta mark); "
+                               "the first is on line 2, column 3 (in characters)\n";
+  CliRun r = RunTool({"generate", input, "--title", "T", "--name", "N", "--viewer-dir", f.viewer(), "--no-build",
+                      "--encoding", "auto"});
+  ASSERT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(r.err.substr(0, replaced.size()), replaced);
+  const std::string geta = kGetaMark;
+  EXPECT_EQ(RunTool({"decode", f.ViewerFile("TextDat.c1")}).out,
+            "first \x93\xFA\x96\x7B\r\nx\t" + geta + geta + "\r\n");
+  r = RunTool({"plan", input, "--encoding=utf-8", "--lf-ends-line"});
+  EXPECT_EQ(r.out,
+            "volume  first line   last line       bytes   TextSize\n"
+            "     1           1           2          16         18\n"
+            "     2           3           3       24990      24991\n");
+  EXPECT_EQ(r.err, replaced);
+  r = RunTool({"verify", input, "--viewer-dir", f.viewer(), "--encoding=utf-8", "--lf-ends-line"});
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(r.out, "verified: 2 volumes, 3 lines (plain)\n");
+  EXPECT_EQ(r.err, replaced);
+  // Read as it stands, the text is another text.
+  r = RunTool({"verify", input, "--viewer-dir", f.viewer()});
+  EXPECT_EQ(r.code, kExitFailure);
+}
+
+TEST(CliReading, EncodingValues) {
+  ToolFolder f;
+  const std::string be = f.File("be.txt"), le = f.File("le.txt"), sjis = f.File("sjis.txt");
+  WriteFileBytes(be, kUtf16BeBom + Utf8ToUtf16("\u3042\r\n", false));
+  WriteFileBytes(le, Utf8ToUtf16("\u3042\r\n", true));  // no BOM: little-endian
+  WriteFileBytes(sjis, "ok\r\n\x82\xA0\r\n");
+  for (const std::string& input : {be, le}) {
+    CliRun r = RunTool({"generate", input, "--title", "T", "--name", "N", "--viewer-dir", f.viewer(), "--no-build",
+                        "--encoding=UTF-16"});
+    EXPECT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_EQ(RunTool({"decode", f.ViewerFile("TextDat.c1")}).out, "\x82\xA0\r\n") << input;
+  }
+  CliRun r = RunTool({"plan", sjis, "--encoding=utf-8"});
+  EXPECT_EQ(r.code, kExitFailure);
+  EXPECT_EQ(r.err, "pagexgen: " + std::string(InvalidText(TextEncoding::kUtf8, 2, 1).what()) + "\n");
+  r = RunTool({"plan", sjis, "--encoding=latin-1"});
+  EXPECT_EQ(r.code, kExitUsage);
+  EXPECT_NE(r.err.find("--encoding: one of cp932, utf-8, utf-16, utf-16le, utf-16be, auto"), std::string::npos);
+  r = RunTool({"plan", sjis, "--lf-ends-line=yes"});
+  EXPECT_EQ(r.code, kExitUsage);
+  EXPECT_NE(r.err.find("--lf-ends-line takes no value"), std::string::npos);
 }
 
 }  // namespace

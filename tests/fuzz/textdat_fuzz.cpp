@@ -3,10 +3,17 @@
 // reader reads from it, cut into volumes where the fit rule cuts them.
 //
 // Input: byte 0 chooses the run (bit 0: enciphered; bits 1-3: password
-// length - 1; bits 5-7: the text is repeated 2^bits times, so that small
-// inputs reach several volumes and overlong lines); then the password's bytes;
-// the rest is the text. The rest is also given to the reader as a text data
-// file of its own, which it must refuse or read without fault.
+// length - 1; bit 4: the text is read converted, as UTF-8 with lone LF ends,
+// UTF-16LE, UTF-16BE with lone LF ends or CP932 with lone LF ends by the
+// text's length mod 4; bits 5-7: the text is repeated 2^bits times, so that
+// small inputs reach several volumes, overlong lines and the converter's read
+// chunks); then the password's bytes; the rest is the text. The rest is also
+// given to the reader as a text data file of its own, which it must refuse or
+// read without fault.
+//
+// A converted reading must give the lines, the replacements and the fault
+// (line and column) of a plain model of the conversion, character by
+// character over the whole text.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -17,10 +24,13 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
 #include "generate/textdat.h"
 #include "generate/textdat_decode.h"
 #include "text/errors.h"
 #include "text/osfile.h"
+#include "text/reading.h"
 #include "text/textfile.h"
 
 namespace {
@@ -70,7 +80,7 @@ class Host : public pagex::WriterHost {
 // The input's lines one by one, with one line of look-ahead.
 class InputLines {
  public:
-  explicit InputLines(const std::string& path) : in_(path) {}
+  InputLines(const std::string& path, pagex::ReadOptions options) : in_(path, options) {}
   // The next line, or false at the end; lines of kVolumeLimit bytes or more
   // are held only in part, their length is in `length`.
   bool Peek(std::string_view& line, std::uint64_t& length) {
@@ -93,6 +103,146 @@ class InputLines {
   std::uint64_t length_ = 0;
   bool waiting_ = false;
 };
+
+// The conversion, one character at a time: the CP932 stream with the line
+// ends the reader's own rules read, what was replaced, and where the first
+// fault is (line 0: none).
+struct Model {
+  std::string out;
+  pagex::Replacements replaced;
+  std::uint64_t faultLine = 0, faultColumn = 0;
+};
+
+Model Convert(std::string_view text, pagex::ReadOptions o) {
+  using pagex::TextEncoding;
+  Model m;
+  const auto* b = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  std::uint64_t line = 0, column = 0;
+  bool afterCr = false;
+  const bool utf16 = o.encoding == TextEncoding::kUtf16Le || o.encoding == TextEncoding::kUtf16Be;
+  if (o.encoding == TextEncoding::kUtf8 && n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) i = 3;
+  if (o.encoding == TextEncoding::kUtf16Le && n >= 2 && b[0] == 0xFF && b[1] == 0xFE) i = 2;
+  if (o.encoding == TextEncoding::kUtf16Be && n >= 2 && b[0] == 0xFE && b[1] == 0xFF) i = 2;
+  auto unit = [&](std::size_t k) -> char32_t {
+    return o.encoding == TextEncoding::kUtf16Le ? b[k] | b[k + 1] << 8 : b[k] << 8 | b[k + 1];
+  };
+  while (i < n) {
+    char32_t c;
+    bool bad = false;
+    if (o.encoding == TextEncoding::kCp932) {
+      c = b[i++];
+    } else if (utf16) {
+      if (n - i < 2) {
+        bad = true;
+      } else {
+        c = unit(i);
+        i += 2;
+        if (c >= 0xD800 && c <= 0xDBFF) {
+          if (n - i < 2 || unit(i) < 0xDC00 || unit(i) > 0xDFFF) bad = true;
+          else c = 0x10000 + ((c - 0xD800) << 10) + (unit(i) - 0xDC00), i += 2;
+        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+          bad = true;
+        }
+      }
+    } else {
+      const unsigned lead = b[i];
+      const std::size_t len = lead < 0x80 ? 1 : lead >= 0xC0 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
+                              : lead >= 0xF0 && lead < 0xF8 ? 4 : 0;
+      if (len == 0 || n - i < len) {
+        bad = true;
+      } else {
+        c = len == 1 ? lead : lead & (0xFF >> (len + 1));
+        for (std::size_t k = 1; k < len; ++k) {
+          if ((b[i + k] & 0xC0) != 0x80) bad = true;
+          c = c << 6 | (b[i + k] & 0x3F);
+        }
+        const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (c < least[len] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) bad = true;
+        i += len;
+      }
+    }
+    if (bad) {
+      m.faultLine = line + 1;
+      m.faultColumn = column + 1;
+      return m;
+    }
+    if (c == 26) break;
+    if (c == 13) {
+      m.out += '\r';
+      ++line, column = 0, afterCr = true;
+      continue;
+    }
+    if (c == 10) {
+      if (afterCr) {
+        m.out += '\n';
+      } else if (o.lfEndsLine) {
+        m.out += '\r';
+        ++line, column = 0;
+      } else {
+        m.out += '\n';
+        ++column;
+      }
+      afterCr = false;
+      continue;
+    }
+    afterCr = false;
+    if (o.encoding == TextEncoding::kCp932) {
+      m.out += static_cast<char>(c);
+      continue;
+    }
+    std::uint16_t code = pagex::Cp932Form(c);
+    if (code == pagex::kNoCp932Form) {
+      if (m.replaced.count++ == 0) m.replaced = {1, line + 1, column + 1};
+      code = 0x81AC;
+    }
+    if (code >= 0x100) m.out += static_cast<char>(code >> 8);
+    m.out += static_cast<char>(code & 0xFF);
+    ++column;
+  }
+  return m;
+}
+
+std::vector<std::string> AllLines(pagex::TextReader& in) {
+  std::vector<std::string> lines;
+  std::string_view line;
+  while (!in.Eof()) {
+    in.ReadLine(line);
+    lines.emplace_back(line);
+  }
+  return lines;
+}
+
+// The converting reader against the model.
+void CheckConversion(const std::string& input, const std::string& text, pagex::ReadOptions options) {
+  const Model model = Convert(text, options);
+  const std::string modelPath = pagex::JoinPath(Folder(), "model.txt");
+  {
+    pagex::OsFile file = pagex::OsFile::Create(modelPath);
+    file.Write(model.out.data(), model.out.size());
+    file.Close();
+  }
+  pagex::TextReader plain(modelPath);
+  const std::vector<std::string> want = AllLines(plain);
+  pagex::TextReader in(input, options);
+  std::vector<std::string> got;
+  std::string_view line;
+  try {
+    while (!in.Eof()) {
+      in.ReadLine(line);
+      got.emplace_back(line);
+    }
+    CHECK(model.faultLine == 0);
+    CHECK(got == want);
+    CHECK(in.replacements() == model.replaced);
+  } catch (const pagex::InvalidText& e) {
+    CHECK(e.line() == model.faultLine && e.column() == model.faultColumn);
+    // The lines before the fault, but for the one whose end was still open.
+    CHECK(got.size() <= want.size() && got.size() + 2 >= want.size());
+    CHECK(std::equal(got.begin(), got.end(), want.begin()));
+  }
+}
 
 }  // namespace
 
@@ -120,21 +270,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   const std::string input = pagex::JoinPath(Folder(), "in.txt");
+  std::string text;
+  for (unsigned r = 1u << (head >> 5); r > 0; --r) text += rest;
   {
     pagex::OsFile file = pagex::OsFile::Create(input);
-    for (unsigned r = 1u << (head >> 5); r > 0; --r) file.Write(rest.data(), rest.size());
+    file.Write(text.data(), text.size());
     file.Close();
+  }
+  pagex::ReadOptions reading;
+  if (head & 0x10) {
+    using pagex::TextEncoding;
+    const pagex::ReadOptions kinds[] = {
+        {TextEncoding::kUtf8, true}, {TextEncoding::kUtf16Le, false}, {TextEncoding::kUtf16Be, true},
+        {TextEncoding::kCp932, true}};
+    reading = kinds[rest.size() % 4];
+    CheckConversion(input, text, reading);
   }
 
   Host host(password);
-  bool tooLong = false;
+  bool tooLong = false, invalid = false;
   try {
-    pagex::MakeTextDatFiles(input, Folder(), host);
+    pagex::MakeTextDatFiles(input, Folder(), host, nullptr, reading);
+  } catch (const pagex::InvalidText&) {
+    invalid = true;  // the text is no valid text of its encoding; checked below
   } catch (const pagex::Error&) {
     tooLong = true;  // a line of kVolumeLimit bytes or more; checked below
   }
 
-  InputLines lines(input);
+  InputLines lines(input, reading);
   std::string_view line;
   std::uint64_t length;
   for (int n = 1; n <= host.written; ++n) {
@@ -151,10 +314,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       lines.Take();
     }
     CHECK(count == v.textSize);
-    // The volume ends where the next line no longer fits.
-    if (lines.Peek(line, length)) CHECK(count >= pagex::kVolumeLimit || !pagex::Fits(length, count));
+    // The volume ends where the next line no longer fits (or the text's
+    // fault comes, after a volume that was full).
+    bool next;
+    try {
+      next = lines.Peek(line, length);
+    } catch (const pagex::InvalidText&) {
+      CHECK(invalid && n == host.written && count >= pagex::kVolumeLimit);
+      break;
+    }
+    if (next) CHECK(count >= pagex::kVolumeLimit || !pagex::Fits(length, count));
   }
-  if (tooLong) CHECK(lines.Peek(line, length) && length >= pagex::kVolumeLimit);
-  else CHECK(!lines.Peek(line, length));
+  if (invalid) {
+    // The reader meets the same fault in the lines after the volumes written.
+    bool met = false;
+    try {
+      while (lines.Peek(line, length)) lines.Take();
+    } catch (const pagex::InvalidText&) {
+      met = true;
+    }
+    CHECK(met);
+  } else if (tooLong) {
+    CHECK(lines.Peek(line, length) && length >= pagex::kVolumeLimit);
+  } else {
+    CHECK(!lines.Peek(line, length));
+  }
   return 0;
 }

@@ -6,11 +6,14 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "generate/messages.h"
+#include "generate/textdat_decode.h"
 #include "text/errors.h"
+#include "text/recode.h"
 #include "text/temp_files.h"
 
 namespace pagex {
@@ -32,8 +35,14 @@ struct FakeHost : CreateHost {
   // What the user does while the writer lets input through, at the n-th
   // HandleMessages.
   std::function<void(int)> duringRun;
+  std::string password;
+  // The user's answer to the reading's question; unset: the default hook.
+  std::function<ReadChoice(const Detection&)> choose;
 
   Lines calls;
+  std::vector<Detection> found;       // what ChooseReading was given
+  std::vector<std::size_t> foundAt;   // and the number of calls before it
+  std::vector<Replacements> replaced;
   std::string inputError;
   std::string batch, buildFolder;
   int messages = 0;
@@ -59,7 +68,16 @@ struct FakeHost : CreateHost {
     if (++messages == abortAtMessages) aborted = true;
     if (duringRun) duringRun(messages);
   }
-  std::string VolumePassword() override { return {}; }
+  std::string VolumePassword() override { return password; }
+  ReadChoice ChooseReading(const Detection& d) override {
+    found.push_back(d);
+    foundAt.push_back(calls.size());
+    return choose ? choose(d) : CreateHost::ChooseReading(d);
+  }
+  void Replaced(const Replacements& r) override {
+    calls.push_back("Replaced");
+    replaced.push_back(r);
+  }
 
   bool Called(const std::string& what) const {
     return std::find(calls.begin(), calls.end(), what) != calls.end();
@@ -385,7 +403,9 @@ TEST(CreateCommand, MissingInputDoesNothingElse) {
   } catch (const IoError& e) {
     EXPECT_EQ(e.code(), 2);
   }
-  EXPECT_EQ(s.host.calls, (Lines{"Busy", "Normal"}));
+  // The text is looked at before the reading is asked for: no hook is called.
+  EXPECT_TRUE(s.host.calls.empty());
+  EXPECT_TRUE(s.host.found.empty());
   EXPECT_EQ(s.Listing(), (Lines{"makefile.org"}));
 }
 
@@ -440,6 +460,149 @@ TEST(CreateCommand, WriterErrorsWriteNoBuildFile) {
     EXPECT_EQ(s.Listing(), (Lines{"make2", "makefile.org"}));
     EXPECT_EQ(s.host.calls, (Lines{"Busy", "Normal"}));
   }
+}
+
+// The lines of a volume's text data file.
+Lines VolumeLinesOf(const std::string& path, const std::string& password = "") {
+  return DecodeTextDat(path, password).lines;
+}
+
+ReadChoice Convert(const Detection& d) { return d.Conversion(); }
+
+// The window's three answers to its question: convert, read the text as it
+// stands, stop. Asked once, before any other hook.
+TEST(CreateCommand, ReadingIsChosenBeforeAnythingIsWritten) {
+  const std::string text = "first\n\u65E5\u672C\n";  // UTF-8 with LF line ends
+  const Detection utf8Lf{TextEncoding::kUtf8, false, true};
+  {
+    Viewer s(text);
+    s.host.choose = [](const Detection&) { return std::nullopt; };
+    EXPECT_EQ(RunCreate(s.host, s.folders), CreateResult::kCancelled);
+    EXPECT_EQ(s.host.found, (std::vector<Detection>{utf8Lf}));
+    EXPECT_TRUE(s.host.calls.empty());
+    EXPECT_EQ(s.Listing(), (Lines{"makefile.org"}));
+  }
+  {  // the default: as it stands, one line holding the bytes unchanged
+    Viewer s(text);
+    EXPECT_EQ(RunCreate(s.host, s.folders), CreateResult::kStarted);
+    EXPECT_EQ(s.host.found, (std::vector<Detection>{utf8Lf}));
+    EXPECT_EQ(VolumeLinesOf(s.File("TextDat.c1")), (Lines{text}));
+  }
+  {
+    Viewer s(text);
+    s.host.choose = Convert;
+    EXPECT_EQ(RunCreate(s.host, s.folders), CreateResult::kStarted);
+    EXPECT_EQ(s.host.foundAt, (std::vector<std::size_t>{0}));
+    EXPECT_EQ(VolumeLinesOf(s.File("TextDat.c1")), (Lines{"first", "\x93\xFA\x96\x7B"}));
+    EXPECT_EQ(s.host.calls, (Lines{"Busy", "RunStarted", "RunEnded", "StartBuild", "Normal"}));
+  }
+  {  // a CP932 text with CR LF line ends is found to be one
+    Viewer s(TwoVolumes());
+    EXPECT_EQ(RunCreate(s.host, s.folders), CreateResult::kStarted);
+    EXPECT_EQ(s.host.found, (std::vector<Detection>{Detection{}}));
+  }
+}
+
+// A CP932 text as UTF-8, UTF-16 or with LF line ends, converted as the window
+// would convert it, gives byte for byte the files of the CP932 run; the input
+// stays as it was and nothing else is left beside it.
+TEST(CreateCommand, ConvertedTextsGiveTheFilesOfTheCp932Run) {
+  using testing::Cp932AsUtf8;
+  using testing::LfLineEnds;
+  using testing::Utf8ToUtf16;
+  std::string cp932 = ReadFileBytes(SAMPLE_TEXT);
+  ASSERT_GT(cp932.size(), 50000u);
+  for (const char* line : {"quote \" backslash \\ ?\?= trigraph", "\x83\x5C\x95\x5C trail bytes 0x5C", "",
+                           "\xB6\xC0\xB6\xC5 half-width", "\x87\x40\x81\x60\x81\x5C"})
+    cp932 += std::string(line) + "\r\n";
+  cp932 += std::string(300, 'w') + "\x88\x9F\r\nlast line without a line end";
+  const std::string utf8 = Cp932AsUtf8(cp932);
+  struct Variant {
+    const char* name;
+    std::string bytes;
+    Detection found;
+  };
+  const Variant variants[] = {
+      {"UTF-8", utf8, {TextEncoding::kUtf8}},
+      {"UTF-8 with a BOM", testing::kUtf8Bom + utf8, {TextEncoding::kUtf8, true}},
+      {"UTF-16LE", testing::kUtf16LeBom + Utf8ToUtf16(utf8, true), {TextEncoding::kUtf16Le, true}},
+      {"UTF-16BE", testing::kUtf16BeBom + Utf8ToUtf16(utf8, false), {TextEncoding::kUtf16Be, true}},
+      {"UTF-8, LF", LfLineEnds(utf8), {TextEncoding::kUtf8, false, true}},
+      {"UTF-16LE, LF", testing::kUtf16LeBom + Utf8ToUtf16(LfLineEnds(utf8), true), {TextEncoding::kUtf16Le, true, true}},
+      {"CP932, LF", LfLineEnds(cp932), {TextEncoding::kCp932, false, true}},
+  };
+  for (const std::string password : {"", "SECRET"}) {
+    SCOPED_TRACE(password.empty() ? "plain" : "enciphered");
+    std::map<std::string, std::string> want;
+    {
+      Viewer s(cp932);
+      s.folders.addinSave = s.folders.pagexSrc;  // AdiGen.bat names no folder of the run's own
+      s.host.password = password;
+      int volumes = 0;
+      ASSERT_EQ(RunCreate(s.host, s.folders, &volumes), CreateResult::kStarted);
+      ASSERT_GE(volumes, 3);
+      for (const std::string& name : s.Listing()) want[name] = ReadFileBytes(s.File(name));
+    }
+    for (const Variant& v : variants) {
+      SCOPED_TRACE(v.name);
+      Viewer s(v.bytes);
+      s.folders.addinSave = s.folders.pagexSrc;
+      s.host.password = password;
+      s.host.choose = Convert;
+      ASSERT_EQ(RunCreate(s.host, s.folders), CreateResult::kStarted);
+      EXPECT_EQ(s.host.found, (std::vector<Detection>{v.found}));
+      EXPECT_TRUE(s.host.replaced.empty());
+      ASSERT_EQ(s.Listing().size(), want.size());
+      for (const auto& [name, bytes] : want) EXPECT_TRUE(ReadFileBytes(s.File(name)) == bytes) << name;
+      EXPECT_TRUE(ReadFileBytes(s.host.source) == v.bytes);
+      std::vector<std::string> files;  // beside the input: nothing
+      for (const auto& e : std::filesystem::directory_iterator(s.dir.path()))
+        if (!e.is_directory()) files.push_back(e.path().filename().string());
+      EXPECT_EQ(files, (Lines{"input.txt"}));
+    }
+  }
+}
+
+// Characters without a CP932 form become the geta mark, and the host hears of
+// them once, after the writer.
+TEST(CreateCommand, ReplacedCharactersAreReported) {
+  Viewer s("line one\r\nx\U0001F600y\u4E02\r\n\u00E9");  // an emoji, a CJK character outside JIS X 0208, é
+  s.host.choose = Convert;
+  EXPECT_EQ(RunCreate(s.host, s.folders), CreateResult::kStarted);
+  EXPECT_EQ(s.host.calls, (Lines{"Busy", "RunStarted", "RunEnded", "Replaced", "StartBuild", "Normal"}));
+  EXPECT_EQ(s.host.replaced, (std::vector<Replacements>{{3, 2, 2}}));
+  const std::string geta = kGetaMark;
+  EXPECT_EQ(VolumeLinesOf(s.File("TextDat.c1")), (Lines{"line one", "x" + geta + "y" + geta, geta}));
+}
+
+// Text that is not valid in the encoding it is read in ends the run at its
+// line; the volumes before it stay, and nothing follows.
+TEST(CreateCommand, InvalidTextEndsTheRun) {
+  Viewer s(JoinCrLf({std::string(20000, 'a'), std::string(20000, 'b'), "c\xFF"}));
+  s.host.choose = [](const Detection&) { return ReadOptions{TextEncoding::kUtf8}; };
+  try {
+    RunCreate(s.host, s.folders);
+    ADD_FAILURE() << "no error";
+  } catch (const InvalidText& e) {
+    EXPECT_EQ(e.line(), 3u);
+    EXPECT_EQ(e.column(), 2u);
+  }
+  EXPECT_EQ(VolumeLinesOf(s.File("TextDat.c1")), (Lines{std::string(20000, 'a')}));
+  EXPECT_EQ(s.Listing(), (Lines{"TextDat.c1", "TextDat.c2", "makefile.org"}));
+  EXPECT_EQ(s.host.calls, (Lines{"Busy", "RunStarted", "RunEnded", "Normal"}));
+}
+
+// The check that no output is the input counts the volumes of the text as it
+// is read: here the UTF-16 text gives two volumes, and make2 is the input.
+TEST(CreateCommand, OutputThatIsTheInputInAConvertedText) {
+  Viewer s(TwoVolumes());
+  const std::string utf16 = testing::Utf8ToUtf16(TwoVolumes(), true);
+  s.host.source = s.File("make2");
+  WriteFileBytes(s.host.source, utf16);
+  s.host.choose = [](const Detection&) { return ReadOptions{TextEncoding::kUtf16Le}; };
+  EXPECT_THROW(RunCreate(s.host, s.folders), OutputIsInput);
+  EXPECT_EQ(s.Listing(), (Lines{"make2", "makefile.org"}));
+  EXPECT_TRUE(ReadFileBytes(s.host.source) == utf16);
 }
 
 #ifndef _WIN32

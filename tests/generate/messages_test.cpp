@@ -8,6 +8,7 @@
 
 #include "text/encoding.h"
 #include "text/errors.h"
+#include "text/reading.h"
 
 namespace pagex {
 namespace {
@@ -33,6 +34,9 @@ TEST(Messages, BytesAreTheReadableTexts) {
       {msg::kFolderNotFound, "フォルダが見つかりません: "},
       {msg::kFolderInUse, "このフォルダには別の Pagex 作成が書き込み中です: "},
       {msg::kTemplateMarker, "以下User指定"},
+      {msg::kReplacedChars, "Shift-JIS にない文字 %llu 個を〓にしました。最初は %llu 行目の %llu 文字目です。"},
+      {InvalidText(TextEncoding::kUtf8, 2, 5).what(), "2 行目の 5 文字目は UTF-8 として正しくありません。"},
+      {InvalidText(TextEncoding::kUtf16Be, 1, 1).what(), "1 行目の 1 文字目は UTF-16BE として正しくありません。"},
       {IoError(2).what(), "ﾌｧｲﾙが見つかりません"},
       {IoError(5).what(), "I/O ｴﾗｰ (5)"},
       {OutputIsInput("X").what(), "出力ファイル X は入力ファイルと同じファイルです。"},

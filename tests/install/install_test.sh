@@ -18,7 +18,7 @@ text=$(MANWIDTH=200 man -l "$page" 2>/dev/null || groff -man -Tutf8 "$page")
 for cmd in generate plan decode verify; do
   grep -q "pagexgen $cmd" <<<"$text" || { echo "manual page lacks: pagexgen $cmd"; exit 1; }
 done
-for opt in --title --name --password --viewer-dir --lsic-bin --save-dir --no-build; do
+for opt in --title --name --password --viewer-dir --lsic-bin --save-dir --no-build --encoding --lf-ends-line; do
   grep -q -- "$opt" <<<"$text" || { echo "manual page lacks: $opt"; exit 1; }
 done
 echo "installed: $prog, $page"

@@ -1,0 +1,213 @@
+#include "text/reading.h"
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "text/cp932.h"
+#include "text/cp932table.h"
+#include "text/osfile.h"
+#include "text/utf.h"
+
+namespace pagex {
+
+namespace {
+
+// "%llu 行目の %llu 文字目は %s として正しくありません。"
+constexpr char kInvalidTextText[] =
+    "%llu \x8Ds\x96\xDA\x82\xCC %llu \x95\xB6\x8E\x9A\x96\xDA\x82\xCD %s \x82\xC6\x82\xB5\x82\xC4\x90\xB3\x82\xB5"
+    "\x82\xAD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B";
+
+// A code that is one whole CP932 character: a single byte that is no lead
+// byte (0x80, 0xA0 and 0xFD-0xFF, which the platforms treat each their own
+// way, are none), or a lead byte and a trail byte.
+bool IsCp932Char(std::uint16_t code) {
+  if (code < 0x100) return code < 0x80 || (code >= 0xA1 && code <= 0xDF);
+  return IsLeadByte(static_cast<unsigned char>(code >> 8)) && IsTrailByte(static_cast<unsigned char>(code & 0xFF));
+}
+
+// JIS X 0208 characters whose code Microsoft's table gives to another code
+// point: the character of the JIS mapping takes that code too.
+struct JisAlias {
+  char16_t c;
+  std::uint16_t code;
+};
+constexpr JisAlias kJisAliases[] = {
+    {0x301C, 0x8160},  // WAVE DASH (Microsoft: U+FF5E FULLWIDTH TILDE)
+    {0x2016, 0x8161},  // DOUBLE VERTICAL LINE (U+2225 PARALLEL TO)
+    {0x2212, 0x817C},  // MINUS SIGN (U+FF0D FULLWIDTH HYPHEN-MINUS)
+    {0x2014, 0x815C},  // EM DASH (U+2015 HORIZONTAL BAR)
+    {0x00A2, 0x8191},  // CENT SIGN (U+FFE0)
+    {0x00A3, 0x8192},  // POUND SIGN (U+FFE1)
+    {0x00AC, 0x81CA},  // NOT SIGN (U+FFE2)
+};
+
+std::unique_ptr<std::uint16_t[]> MakeTable() {
+  auto table = std::make_unique<std::uint16_t[]>(0x10000);
+  std::vector<char16_t> chars;
+  chars.reserve(0x10000);
+  for (char32_t c = 0; c < 0x10000; ++c) {
+    table[c] = kNoCp932Form;
+    if (c < 0xD800 || c > 0xDFFF) chars.push_back(static_cast<char16_t>(c));
+  }
+  std::vector<std::uint16_t> codes(chars.size());
+  PlatformToCp932(chars.data(), chars.size(), codes.data());
+  // Only forms that come back as the same character.
+  std::vector<char16_t> formed;
+  std::vector<std::uint16_t> formedCodes;
+  for (std::size_t i = 0; i < chars.size(); ++i) {
+    if (codes[i] == kNoCp932Form || !IsCp932Char(codes[i])) continue;
+    formed.push_back(chars[i]);
+    formedCodes.push_back(codes[i]);
+  }
+  std::vector<char16_t> back(formed.size());
+  PlatformFromCp932(formedCodes.data(), formedCodes.size(), back.data());
+  for (std::size_t i = 0; i < formed.size(); ++i)
+    if (back[i] == formed[i]) table[formed[i]] = formedCodes[i];
+  for (const JisAlias& a : kJisAliases)
+    if (table[a.c] == kNoCp932Form) table[a.c] = a.code;
+  return table;
+}
+
+// The detection's state over the text's bytes, chunk by chunk.
+class Detector {
+ public:
+  // Looks at the next bytes; the tail that begins a character not yet whole
+  // is left unconsumed (the return value says how much was taken). `last`:
+  // no byte follows.
+  std::size_t Feed(const unsigned char* p, std::size_t n, bool last);
+  // Nothing that follows can change the answer.
+  bool Settled() const { return ended_ || (sawCr_ && (bom_ || !utf8_)); }
+  Detection Result() const;
+
+ private:
+  std::size_t FeedUtf16(const unsigned char* p, std::size_t n);
+  bool started_ = false;
+  bool bom_ = false;
+  TextEncoding encoding_ = TextEncoding::kCp932;
+  bool utf8_ = true;        // valid UTF-8 so far (without a byte order mark)
+  bool multiByte_ = false;  // and with a character of more than one byte
+  bool sawCr_ = false, sawLf_ = false;
+  bool ended_ = false;      // Ctrl-Z
+};
+
+std::size_t Detector::Feed(const unsigned char* p, std::size_t n, bool last) {
+  std::size_t taken = 0;
+  if (!started_) {
+    // The byte order marks, which a text of fewer bytes cannot have.
+    if (n < 3 && !last) return 0;
+    started_ = true;
+    if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) {
+      bom_ = true;
+      encoding_ = TextEncoding::kUtf8;
+      taken = 3;
+    } else if (n >= 2 && ((p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF))) {
+      bom_ = true;
+      encoding_ = p[0] == 0xFF ? TextEncoding::kUtf16Le : TextEncoding::kUtf16Be;
+      taken = 2;
+    }
+  }
+  p += taken;
+  n -= taken;
+  if (encoding_ == TextEncoding::kUtf16Le || encoding_ == TextEncoding::kUtf16Be) return taken + FeedUtf16(p, n);
+
+  // A byte 0x1A is Ctrl-Z in CP932 and in UTF-8 alike.
+  if (const void* z = std::memchr(p, 26, n)) {
+    n = static_cast<std::size_t>(static_cast<const unsigned char*>(z) - p);
+    ended_ = true;
+  }
+  if (!sawCr_) sawCr_ = std::memchr(p, 13, n) != nullptr;
+  if (!sawLf_) sawLf_ = std::memchr(p, 10, n) != nullptr;
+  if (bom_ || !utf8_) return taken + n + (ended_ ? 1 : 0);
+  std::size_t i = 0;
+  while (i < n) {
+    i += AsciiRun(p + i, n - i);
+    char32_t c;
+    const std::size_t japanese = i;
+    while (n - i >= 3 && ThreeByteCharacter(p + i, c)) i += 3;
+    if (i != japanese) {
+      multiByte_ = true;
+      continue;
+    }
+    if (i == n) break;
+    const int len = DecodeUtf8(p + i, n - i, c);
+    if (len == 0 && !last && !ended_) break;  // the character goes on in the next chunk
+    if (len <= 0) {
+      utf8_ = false;
+      i = n;
+      break;
+    }
+    multiByte_ = true;
+    i += static_cast<std::size_t>(len);
+  }
+  return taken + i + (ended_ && i == n ? 1 : 0);
+}
+
+std::size_t Detector::FeedUtf16(const unsigned char* p, std::size_t n) {
+  const bool le = encoding_ == TextEncoding::kUtf16Le;
+  std::size_t i = 0;
+  for (; i + 1 < n; i += 2) {
+    const unsigned u = le ? (p[i] | p[i + 1] << 8) : (p[i] << 8 | p[i + 1]);
+    if (u == 26) {
+      ended_ = true;
+      return i + 2;
+    }
+    if (u == 13) sawCr_ = true;
+    if (u == 10) sawLf_ = true;
+  }
+  return i;
+}
+
+Detection Detector::Result() const {
+  Detection d;
+  d.bom = bom_;
+  d.encoding = bom_ ? encoding_ : utf8_ && multiByte_ ? TextEncoding::kUtf8 : TextEncoding::kCp932;
+  d.lfOnly = sawLf_ && !sawCr_;
+  return d;
+}
+
+}  // namespace
+
+const char* EncodingName(TextEncoding encoding) {
+  switch (encoding) {
+    case TextEncoding::kUtf8: return "UTF-8";
+    case TextEncoding::kUtf16Le: return "UTF-16LE";
+    case TextEncoding::kUtf16Be: return "UTF-16BE";
+    case TextEncoding::kCp932: break;
+  }
+  return "CP932";
+}
+
+InvalidText::InvalidText(TextEncoding encoding, std::uint64_t line, std::uint64_t column)
+    : Error(Format(kInvalidTextText, static_cast<unsigned long long>(line), static_cast<unsigned long long>(column),
+                   EncodingName(encoding))),
+      line_(line),
+      column_(column) {}
+
+const std::uint16_t* Cp932Table() {
+  static const std::unique_ptr<std::uint16_t[]> table = MakeTable();
+  return table.get();
+}
+
+std::uint16_t Cp932Form(char32_t c) { return c < 0x10000 ? Cp932Table()[c] : kNoCp932Form; }
+
+Detection DetectText(const std::string& path) {
+  OsFile file = OsFile::OpenRead(path);
+  constexpr std::size_t kChunk = kTextChunk;
+  std::unique_ptr<unsigned char[]> buf(new unsigned char[kChunk]);
+  Detector detector;
+  std::size_t kept = 0;  // bytes of a character cut by the last read, moved to the front
+  bool last = false;
+  while (!last && !detector.Settled()) {
+    const std::size_t got = file.Read(buf.get() + kept, kChunk - kept);
+    last = got == 0;
+    const std::size_t n = kept + got;
+    const std::size_t taken = detector.Feed(buf.get(), n, last);
+    kept = n - taken;
+    std::memmove(buf.get(), buf.get() + taken, kept);
+  }
+  file.Close();
+  return detector.Result();
+}
+
+}  // namespace pagex

@@ -1,0 +1,101 @@
+// How a text file is read: as CP932 bytes as it stands (the system's own
+// reading), or converted from UTF-8 or UTF-16 to CP932 and with a lone line
+// feed ending a line too; what a text looks like, found before it is read; and
+// what a converted reading had to replace.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "text/errors.h"
+
+namespace pagex {
+
+enum class TextEncoding { kCp932, kUtf8, kUtf16Le, kUtf16Be };
+
+// "CP932", "UTF-8", "UTF-16LE", "UTF-16BE".
+const char* EncodingName(TextEncoding encoding);
+
+// How to read a text. The default is the system's own reading: CP932 bytes as
+// they stand, a line ends at CR (one LF after it consumed), a lone LF is a
+// byte of its line.
+struct ReadOptions {
+  TextEncoding encoding = TextEncoding::kCp932;
+  // A line feed that follows no carriage return ends a line too.
+  bool lfEndsLine = false;
+
+  bool AsItStands() const { return encoding == TextEncoding::kCp932 && !lfEndsLine; }
+  bool operator==(const ReadOptions&) const = default;
+};
+
+// What a text looks like, by its bytes up to the first Ctrl-Z (U+001A):
+//   - a byte order mark: UTF-8 (EF BB BF), UTF-16LE (FF FE), UTF-16BE (FE FF);
+//   - without one, UTF-8 when the whole text is valid UTF-8 and holds at least
+//     one character of more than one byte; CP932 otherwise, so a text of ASCII
+//     alone is CP932. (A CP932 text has lead bytes 0x81-0x9F, which UTF-8 has
+//     only inside a character, so any real one fails to be UTF-8 at once.)
+//   - LF line ends: the text holds a line feed and no carriage return (counted
+//     as characters of the encoding found).
+struct Detection {
+  TextEncoding encoding = TextEncoding::kCp932;
+  bool bom = false;     // the encoding is that of a byte order mark
+  bool lfOnly = false;  // LF line ends
+
+  // Whether reading it converted would differ from reading it as it stands.
+  bool Convertible() const { return encoding != TextEncoding::kCp932 || lfOnly; }
+  // The reading that converts what was found.
+  ReadOptions Conversion() const { return {encoding, lfOnly}; }
+  bool operator==(const Detection&) const = default;
+};
+
+// The bytes of a file that the detection and a converted reading read at a
+// time.
+inline constexpr std::size_t kTextChunk = std::size_t{1} << 18;
+
+// Looks at the file: reads it once at most, in a buffer of fixed size, and
+// stops as soon as the answer is settled (a CP932 text with CR line ends is
+// settled by its first double-byte character and its first line end). Raises
+// IoError when the file cannot be opened or read.
+Detection DetectText(const std::string& path);
+
+// The characters of a converted reading that have no CP932 form and were
+// written as the geta mark "〓" (0x81 0xAC). Positions count from 1: the line
+// as the reading cuts lines, the column in characters of that line (a
+// character of the file's encoding, a surrogate pair one, a tab one).
+struct Replacements {
+  std::uint64_t count = 0;
+  std::uint64_t line = 0;    // of the first; 0 when there is none
+  std::uint64_t column = 0;  // of the first
+  bool operator==(const Replacements&) const = default;
+};
+
+// The CP932 geta mark, written for a character that has no CP932 form.
+inline constexpr char kGetaMark[] = "\x81\xAC";
+
+// A converted text that is not valid in its encoding: a byte sequence that is
+// no UTF-8, a lone surrogate or an odd last byte in UTF-16. Names the line and
+// the column (as Replacements counts them) where the fault begins.
+class InvalidText : public Error {
+ public:
+  InvalidText(TextEncoding encoding, std::uint64_t line, std::uint64_t column);
+  std::uint64_t line() const { return line_; }
+  std::uint64_t column() const { return column_; }
+
+ private:
+  std::uint64_t line_, column_;
+};
+
+// The CP932 code of a character: a single byte (below 0x100) or lead byte <<
+// 8 | trail byte; kNoCp932Form when it has none. The forms are those of the
+// platform's conversion with code page 932 named (iconv's CP932, or the Win32
+// conversion calls), kept only where they convert back to the same character,
+// so both give the same answer; and the seven characters of JIS X 0208 that
+// Microsoft's table gives other code points (〜 U+301C, ‖ U+2016, − U+2212,
+// — U+2014, ¢, £, ¬) take the CP932 code of their JIS position. Characters
+// beyond U+FFFF have none. The table is made on first use.
+inline constexpr std::uint16_t kNoCp932Form = 0xFFFF;
+std::uint16_t Cp932Form(char32_t c);
+
+}  // namespace pagex
