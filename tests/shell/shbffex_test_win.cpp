@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "picker_driver.h"
+#include "scratch_folder.h"
 #include "shell/shbffex.h"
 #include "text/encoding.h"
 
@@ -43,57 +44,7 @@ std::string Cp932(const std::wstring& wide) {
 
 bool SameItem(LPCITEMIDLIST a, LPCITEMIDLIST b) { return a && b && ::ILIsEqual(a, b); }
 
-// Folders of the test's own under C:\, where the picker's tree reaches them;
-// removed with their contents.
-//
-// Wine's picker selects an item by comparing item ids byte for byte, and an id
-// holds the folder's last-access time: the first read of a new folder moves
-// that time (relatime), so ids taken before and after it differ. Every folder
-// made here, and the one that holds it, is read once at once, before any id of
-// it is taken.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    static int counter = 0;
-    path_ = L"C:\\pagex-shell-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(counter++);
-    EXPECT_TRUE(::CreateDirectoryW(path_.c_str(), nullptr));
-    Settle(path_);
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(std::filesystem::path(path_), ec);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  std::wstring Folder(const std::wstring& name) const {
-    std::wstring p = path_ + L"\\" + name;
-    EXPECT_TRUE(::CreateDirectoryW(p.c_str(), nullptr)) << Cp932ToUtf8Lossy(Cp932(p));
-    Settle(p);
-    Settle(p.substr(0, p.rfind(L'\\')));
-    return p;
-  }
-  std::wstring File(const std::wstring& name) const {
-    std::wstring p = path_ + L"\\" + name;
-    HANDLE h = ::CreateFileW(p.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    EXPECT_NE(h, INVALID_HANDLE_VALUE);
-    ::CloseHandle(h);
-    Settle(p.substr(0, p.rfind(L'\\')));
-    return p;
-  }
-
- private:
-  static void Settle(const std::wstring& folder) {
-    WIN32_FIND_DATAW data;
-    HANDLE find = ::FindFirstFileW((folder + L"\\*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return;
-    while (::FindNextFileW(find, &data)) {
-    }
-    ::FindClose(find);
-  }
-
-  std::wstring path_;
-};
+using testing::ScratchFolder;
 
 // A plain top-level window (optionally owned) for owners and application windows.
 class TestWindow {
@@ -211,7 +162,7 @@ TEST(BrowseCallbackTest, ActsOnlyForALiveComponent) {
 
 class PickerTest : public ::testing::Test {
  protected:
-  ScratchFolder scratch_;
+  ScratchFolder scratch_{L"pagex-shell"};
   PickerDriver driver_;
   TSHBrowseForFolderEx browser_;
 };

@@ -20,6 +20,7 @@
 #include "forms/window_support.h"
 #include "settings/settingsfile.h"
 #include "settings/sysset.h"
+#include "shell/scratch_folder.h"
 #include "text/encoding.h"
 #include "text/temp_files.h"
 
@@ -146,45 +147,7 @@ std::wstring SelectedItem(HWND picker) {
   return text;
 }
 
-// Folders of the test's own under C:\, where the picker's tree reaches them;
-// removed with their contents. Every folder made, and the one that holds it,
-// is read once at once: the picker matches item ids byte for byte, and the
-// first read of a new folder changes the last-access time that an id holds.
-class ScratchFolder {
- public:
-  ScratchFolder() : path_(L"C:\\pagex-sysset-" + std::to_wstring(::GetCurrentProcessId())) {
-    EXPECT_TRUE(::CreateDirectoryW(path_.c_str(), nullptr));
-    Settle(path_);
-    Settle(L"C:");
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(std::filesystem::path(path_), ec);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  std::wstring Folder(const std::wstring& name) const {
-    std::wstring p = path_ + L"\\" + name;
-    EXPECT_TRUE(::CreateDirectoryW(p.c_str(), nullptr)) << Utf8(p);
-    Settle(p);
-    Settle(path_);
-    return p;
-  }
-  const std::wstring& path() const { return path_; }
-
- private:
-  static void Settle(const std::wstring& folder) {
-    WIN32_FIND_DATAW data;
-    HANDLE find = ::FindFirstFileW((folder + L"\\*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return;
-    while (::FindNextFileW(find, &data)) {
-    }
-    ::FindClose(find);
-  }
-
-  std::wstring path_;
-};
+using testing::ScratchFolder;
 
 class SysSetFmTest : public ::testing::Test {
  protected:
@@ -490,7 +453,7 @@ std::function<void(HWND)> Browse(DWORD ui, HWND button, HWND edit, std::wstring 
 }
 
 TEST_F(SysSetFmTest, BrowseOpensThePickerOnTheEditsFolderAndPutsTheChoiceIntoTheEdit) {
-  ScratchFolder scratch;
+  ScratchFolder scratch(L"pagex-sysset");
   const std::wstring start = scratch.Folder(L"start");
   const std::wstring hyo = scratch.Folder(L"資料表");  // 表: 0x95 0x5C
   struct Case {
@@ -537,7 +500,7 @@ TEST_F(SysSetFmTest, BrowseOpensThePickerOnTheEditsFolderAndPutsTheChoiceIntoThe
 }
 
 TEST_F(SysSetFmTest, AFolderWhoseNameShiftJisCannotHoldIsRefusedByNameAndTheEditKept) {
-  ScratchFolder scratch;
+  ScratchFolder scratch(L"pagex-sysset");
   const std::wstring hangul = scratch.Folder(L"한글");
   StartUp();
   TSysSetFm& f = *SysSetFm;
