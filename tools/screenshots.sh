@@ -5,15 +5,16 @@
 # About box (about-box.png, about-box-144dpi.png) and the settings dialog
 # (settings-dialog.png, settings-dialog-144dpi.png), with, at 96 dpi, the folder picker
 # that the dialog's first browse button opens over it (settings-picker.png); the main window
-# while the create command runs (main-window-running.png), and the two kinds of error box
+# while the create command runs (main-window-running.png), the two kinds of error box
 # that the command shows: an input error (error-input.png) and a file error
-# (error-file.png). The dialog shows the folders of a sample settings file, and the runs use
-# folders under a new temporary folder, put beside the program for the while (a settings
-# file that is there already comes back afterwards). The program's windows are kept from the
-# window manager for the while (Wine then draws their frames itself, as there is no window
-# manager under Xvfb), the buttons are pressed and the windows found with tools/winprobe,
-# and the screen's picture (xwd) is cropped to the windows' rectangle. Run it inside
-# tools/wine-session.sh, which gives it a display and a wineserver.
+# (error-file.png), and the question it asks of a UTF-8 text with LF line ends
+# (question-reading.png). The dialog shows the folders of a sample settings file, and the
+# runs use folders under a new temporary folder, put beside the program for the while (a
+# settings file that is there already comes back afterwards). The program's windows are kept
+# from the window manager for the while (Wine then draws their frames itself, as there is no
+# window manager under Xvfb), the buttons are pressed and the windows found with
+# tools/winprobe, and the screen's picture (xwd) is cropped to the windows' rectangle. Run
+# it inside tools/wine-session.sh, which gives it a display and a wineserver.
 set -euo pipefail
 
 build=$(realpath "$1")
@@ -118,7 +119,8 @@ shoot -144dpi
 # The create command. A text of some 1,100 volumes keeps the run going while the window is
 # taken; closing the window then ends the run after the volume in hand, and starts nothing.
 # An empty input file gives the input error; a viewer folder without its make file template
-# gives the file error.
+# gives the file error; a UTF-8 text with LF line ends gives the question, which its close
+# box answers with Cancel.
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 mkdir -p "$work/viewer" "$work/empty" "$work/save" "$work/lsic"
 cp "$here/../samples/makefile.org" "$work/viewer/"
@@ -126,6 +128,7 @@ line='吾輩は猫である。名前はまだ無い。どこで生れたかと�
 text() { awk -v line="$line" -v n="$1" 'BEGIN { for (i = 0; i < n; i++) printf "%s\r\n", line }'; }
 text 400000 | iconv -f UTF-8 -t CP932 >"$work/neko.txt"
 text 10 | iconv -f UTF-8 -t CP932 >"$work/short.txt"
+awk -v line="$line" 'BEGIN { for (i = 0; i < 10; i++) printf "%s\n", line }' >"$work/utf8.txt"
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 # settings VIEWER: the settings file, with the viewer folder VIEWER under the work folder.
 settings() {
@@ -164,6 +167,10 @@ probe close '#32770'
 fill short.txt
 probe click TMainFm 'Pagex 作成'
 grab '#32770' error-file
+probe close '#32770'
+probe settext TMainFm $IDE_SRC_FILE "$(winpath "$work/utf8.txt")"
+probe click TMainFm 'Pagex 作成'
+grab '#32770' question-reading
 probe close '#32770'
 probe close TMainFm
 wait "$program" || true

@@ -10,11 +10,13 @@
 #include "generate/buildstart.h"
 #include "generate/create.h"
 #include "generate/inputs.h"
+#include "generate/messages.h"
 #include "generate/textdat.h"
 #include "settings/settingsfile.h"
 #include "settings/sysset.h"
 #include "text/encoding.h"
 #include "text/errors.h"
+#include "text/reading.h"
 
 namespace pagex {
 
@@ -82,6 +84,23 @@ constexpr forms::FormDef kMainFm{
     .onCloseQuery = "FormCloseQuery",
     .controls = kControls,
 };
+
+// The question of the create command for a text that looks like UTF-8 or
+// UTF-16 or has LF line ends: what was found, and what each answer does.
+std::wstring ReadingQuestion(const Detection& found) {
+  std::wstring text = L"この入力ファイルは";
+  const wchar_t* yes = L"変換して読み込む";
+  if (found.encoding != TextEncoding::kCp932) {
+    const std::string name = EncodingName(found.encoding);  // ASCII
+    text += L" " + std::wstring(name.begin(), name.end()) + (found.bom ? L" (BOM 付き)" : L" (BOM なし)");
+    text += found.lfOnly ? L" で、行末が LF だけのようです。\nShift-JIS に変換し、LF を行末として読み込みますか?"
+                         : L" のようです。\nShift-JIS に変換して読み込みますか?";
+  } else {
+    text += L"行末が LF だけのようです。\nLF を行末として読み込みますか?";
+    yes = L"LF を行末として読み込む";
+  }
+  return text + L"\n\nはい: " + yes + L"\nいいえ: そのまま読み込む\nキャンセル: 中止";
+}
 
 }  // namespace
 
@@ -171,6 +190,24 @@ class TMainFm::Host final : public CreateHost {
   }
 
   void InputError(const std::string& message) override { forms::ShowErrorDialog(message); }
+
+  // A text that reading converted would give otherwise than reading it as it
+  // stands: the user chooses. Asked before the hourglass shows and before
+  // anything is written.
+  ReadChoice ChooseReading(const Detection& found) override {
+    if (!found.Convertible()) return ReadOptions{};
+    switch (forms::AskYesNoCancel(ReadingQuestion(found))) {
+      case forms::Answer::kYes: return found.Conversion();
+      case forms::Answer::kNo: return ReadOptions{};
+      case forms::Answer::kCancel: break;
+    }
+    return std::nullopt;
+  }
+  void Replaced(const Replacements& replaced) override {
+    forms::ShowInformation(Cp932ToWide(Format(msg::kReplacedChars, static_cast<unsigned long long>(replaced.count),
+                                              static_cast<unsigned long long>(replaced.line),
+                                              static_cast<unsigned long long>(replaced.column))));
+  }
 
   void SetBusyCursor(bool busy) noexcept override {
     forms::Screen().SetCursor(busy ? forms::crHourGlass : forms::crDefault);

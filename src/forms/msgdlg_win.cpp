@@ -13,8 +13,8 @@ namespace pagex::forms {
 
 namespace {
 
-// Set while an error dialog is on its way up: the first dialog window that
-// this thread activates is that box, and it is moved to the screen's centre.
+// Set while a box is on its way up: the first dialog window that this thread
+// activates is that box, and it is moved to the screen's centre.
 thread_local bool centreNextBox = false;
 
 LRESULT CALLBACK CentreBoxHook(int code, WPARAM wParam, LPARAM lParam) {
@@ -29,18 +29,24 @@ LRESULT CALLBACK CentreBoxHook(int code, WPARAM wParam, LPARAM lParam) {
   return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-}  // namespace
-
-void ShowErrorDialogW(std::wstring_view message) {
+// A system message box, modal to the window of the moment and centred on the
+// screen.
+int CentredBox(std::wstring_view message, const wchar_t* caption, UINT type) {
   const std::wstring text(message);
   HWND owner = Application().BoxOwner();
   centreNextBox = true;
+  int answer;
   {
     ScopedHook hook(::SetWindowsHookExW(WH_CBT, CentreBoxHook, nullptr, ::GetCurrentThreadId()));
-    ::MessageBoxW(owner, text.c_str(), L"ｴﾗｰ", MB_OK | MB_ICONERROR | (owner ? 0 : MB_TASKMODAL));
+    answer = ::MessageBoxW(owner, text.c_str(), caption, type | (owner ? 0 : MB_TASKMODAL));
   }
   centreNextBox = false;
+  return answer;
 }
+
+}  // namespace
+
+void ShowErrorDialogW(std::wstring_view message) { CentredBox(message, L"ｴﾗｰ", MB_OK | MB_ICONERROR); }
 
 void ShowErrorDialog(std::string_view message) { ShowErrorDialogW(Cp932ToWide(message)); }
 
@@ -48,6 +54,20 @@ void ShowPathWithoutCp932Form(std::wstring_view path) {
   ShowErrorDialogW(L"このファイル名には Shift-JIS (コード ページ 932) で表せない文字があるため、"
                    L"使えません。\n\n" +
                    std::wstring(path));
+}
+
+Answer AskYesNoCancel(std::wstring_view question) {
+  const std::wstring title = Application().Title();
+  switch (CentredBox(question, title.c_str(), MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON1)) {
+    case IDYES: return Answer::kYes;
+    case IDNO: return Answer::kNo;
+  }
+  return Answer::kCancel;
+}
+
+void ShowInformation(std::wstring_view message) {
+  const std::wstring title = Application().Title();
+  CentredBox(message, title.c_str(), MB_OK | MB_ICONINFORMATION);
 }
 
 }  // namespace pagex::forms

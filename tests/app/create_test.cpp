@@ -34,6 +34,7 @@
 #include "text/errors.h"
 #include "text/osfile.h"
 #include "text/program_run_win.h"
+#include "text/reading.h"
 #include "text/temp_files.h"
 
 namespace pagex {
@@ -168,11 +169,21 @@ void WaitForBuild(const Workspace& w, const std::string& name, int volumes) {
 
 // --- Driving the window --------------------------------------------------------
 
-// Reads and closes with OK every message box of the window's thread that comes
-// up while it lives, from a thread of its own.
+// How a question box (Yes, No, Cancel) is answered.
+enum class Reply {
+  kYesButton,
+  kNoButton,
+  kEnter,  // the key, on the button that has the focus
+  kEsc,
+};
+
+// Reads and closes every message box of the window's thread that comes up
+// while it lives, from a thread of its own: a question box as `reply` says,
+// any other with OK.
 class BoxWatch {
  public:
-  BoxWatch() : ui_(::GetCurrentThreadId()), thread_([this] { Watch(); }) {}
+  explicit BoxWatch(Reply reply = Reply::kEsc)
+      : reply_(reply), ui_(::GetCurrentThreadId()), thread_([this] { Watch(); }) {}
   ~BoxWatch() { Stop(); }
   BoxWatch(const BoxWatch&) = delete;
   BoxWatch& operator=(const BoxWatch&) = delete;
@@ -192,6 +203,25 @@ class BoxWatch {
     }
     return TRUE;
   }
+  // A key as the keyboard delivers it: to the window with the focus.
+  static void Key(HWND box, WPARAM key) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    HWND focus = ::GetGUIThreadInfo(::GetWindowThreadProcessId(box, nullptr), &info) && info.hwndFocus
+                     ? info.hwndFocus
+                     : box;
+    ::PostMessageW(focus, WM_KEYDOWN, key, 1);
+    ::PostMessageW(focus, WM_KEYUP, key, 0xC0000001);
+  }
+  void Answer(HWND box) {
+    if (!::GetDlgItem(box, IDYES)) return testing::PressButton(box, IDOK);
+    switch (reply_) {
+      case Reply::kYesButton: return testing::PressButton(box, IDYES);
+      case Reply::kNoButton: return testing::PressButton(box, IDNO);
+      case Reply::kEnter: return Key(box, VK_RETURN);
+      case Reply::kEsc: return Key(box, VK_ESCAPE);
+    }
+  }
   void Watch() {
     while (!stop_) {
       HWND box = nullptr;
@@ -199,7 +229,7 @@ class BoxWatch {
       if (box) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));  // its text and buttons
         boxes_.push_back(ReadBox(box));
-        testing::PressButton(box, IDOK);
+        Answer(box);
         for (int i = 0; i < 300 && ::IsWindow(box) && ::IsWindowVisible(box); ++i)
           std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
@@ -207,6 +237,7 @@ class BoxWatch {
     }
   }
 
+  Reply reply_;
   DWORD ui_;
   std::atomic<bool> stop_{false};
   std::vector<BoxContents> boxes_;
@@ -258,10 +289,11 @@ class BoxStates {
   forms::ScopedHook hook_;
 };
 
-// Presses "Pagex 作成" as a click does; the command runs to its end inside.
-Pressed PressCreate() {
+// Presses "Pagex 作成" as a click does; the command runs to its end inside. A
+// question box is answered as `reply` says.
+Pressed PressCreate(Reply reply = Reply::kEsc) {
   Pressed pressed;
-  BoxWatch watch;
+  BoxWatch watch(reply);
   {
     BoxStates states(pressed.atBoxes);
     ::SendMessageW(H(MainFm->PagexMkBtn), BM_CLICK, 0, 0);
@@ -543,7 +575,8 @@ TEST_F(CreateTest, ClosingTheWindowDuringARunEndsItAndStartsNothing) {
 
 // Errors of files and of the core reach the application's error box, with the
 // window already back at rest; files written before stay, no build file is
-// written after, and nothing is started.
+// written after, and nothing is started. A text with LF line ends asks first
+// and, read as it stands (No), is one line too long.
 TEST_F(CreateTest, ErrorsShowInTheApplicationsErrorBoxWithTheWindowAtRest) {
   Workspace w;
   struct Case {
@@ -551,6 +584,7 @@ TEST_F(CreateTest, ErrorsShowInTheApplicationsErrorBoxWithTheWindowAtRest) {
     std::function<void()> arrange;
     std::function<std::string()> message;  // CP932, before the box adds its period
     std::vector<std::string> written;      // besides the template and what `arrange` made
+    bool asks = false;                     // the question box comes first
   };
   std::optional<FolderLock> lock;
   const Case cases[] = {
@@ -575,7 +609,8 @@ TEST_F(CreateTest, ErrorsShowInTheApplicationsErrorBoxWithTheWindowAtRest) {
                        static_cast<unsigned>(kMaxLineLength)) +
                 msg::kLfLineEnds;
        },
-       {}},
+       {},
+       true},
       {"the input is an output of the run",
        [&] {
          Write(w.TextDat(1), VolumesText(1));
@@ -605,18 +640,17 @@ TEST_F(CreateTest, ErrorsShowInTheApplicationsErrorBoxWithTheWindowAtRest) {
     Pressed pressed;
     {
       NoCommandInterpreter noStart;
-      pressed = PressCreate();
+      pressed = PressCreate(Reply::kNoButton);
     }
     lock.reset();
 
-    ASSERT_EQ(pressed.boxes.size(), 1u);
-    const BoxContents& box = pressed.boxes[0];
+    ASSERT_EQ(pressed.boxes.size(), c.asks ? 2u : 1u);
+    const BoxContents& box = pressed.boxes.back();
     EXPECT_EQ(box.caption, Application().Title());
     EXPECT_EQ(Utf8(box.text), Utf8(Cp932ToWide(WithClosingPeriod(c.message()))));
     EXPECT_EQ(box.icon, ::LoadIconW(nullptr, IDI_HAND));
     EXPECT_EQ(box.buttons, std::vector<std::wstring>{L"OK"});
-    ASSERT_EQ(pressed.atBoxes.size(), 1u);
-    EXPECT_EQ(pressed.atBoxes[0], kIdle);
+    EXPECT_EQ(pressed.atBoxes, std::vector<WindowState>(pressed.boxes.size(), kIdle));
     EXPECT_EQ(StateNow(), kIdle);
 
     std::vector<std::string> listing = arranged;
@@ -654,6 +688,171 @@ TEST_F(CreateTest, ABuildThatCannotStartIsReported) {
             Utf8(Cp932ToWide(WithClosingPeriod(w.InViewer(kBatchFileName) + cannotStart + why))));
   EXPECT_EQ(pressed.atBoxes, std::vector<WindowState>{kIdle});
   EXPECT_EQ(CrLfLines(Read(w.InViewer(kBatchFileName))).size(), 1u + 7 * 2);
+}
+
+// --- How the text is read ------------------------------------------------------
+
+// The UTF-8 form of a CP932 text, its CR LF line ends made LF.
+std::string Utf8Lf(const std::string& cp932) {
+  std::string out;
+  for (char c : Utf8(Cp932ToWide(cp932)))
+    if (c != '\r') out += c;
+  return out;
+}
+
+// The question box: the application's title, the question icon, three
+// buttons, centred on the screen, and the window at rest behind it.
+void ExpectQuestionBox(const Pressed& pressed, const std::wstring& text) {
+  ASSERT_FALSE(pressed.boxes.empty());
+  const BoxContents& box = pressed.boxes[0];
+  EXPECT_EQ(box.caption, Application().Title());
+  EXPECT_EQ(Utf8(box.text), Utf8(text));
+  EXPECT_EQ(box.icon, ::LoadIconW(nullptr, IDI_QUESTION));
+  EXPECT_EQ(box.buttons.size(), 3u);
+  ASSERT_FALSE(pressed.atBoxes.empty());
+  EXPECT_EQ(pressed.atBoxes[0], kIdle) << "the hourglass or the run showed while the box waited";
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  ::GetMonitorInfoW(::MonitorFromRect(&box.rect, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  const RECT& s = monitor.rcMonitor;
+  EXPECT_NEAR((box.rect.left + box.rect.right) / 2, (s.left + s.right) / 2, 1);
+  EXPECT_NEAR((box.rect.top + box.rect.bottom) / 2, (s.top + s.bottom) / 2, 1);
+}
+
+constexpr wchar_t kUtf8LfQuestion[] =
+    L"この入力ファイルは UTF-8 (BOM なし) で、行末が LF だけのようです。\n"
+    L"Shift-JIS に変換し、LF を行末として読み込みますか?\n\n"
+    L"はい: 変換して読み込む\nいいえ: そのまま読み込む\nキャンセル: 中止";
+
+// Each kind of text asks what was found; Cancel (Esc) ends the command with
+// nothing written and nothing started.
+TEST_F(CreateTest, ATextThatLooksConvertibleAsksAndCancelWritesNothing) {
+  Workspace w;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::wstring question;
+  };
+  const Case cases[] = {
+      {"UTF-8 with LF", Utf8Lf("\x93\xFA\x96\x7B\x8C\xEA\r\n\x82\xA9\x82\xC8\r\n"), kUtf8LfQuestion},
+      {"UTF-8 with a BOM and CR LF", "\xEF\xBB\xBF" "abc\r\n",
+       L"この入力ファイルは UTF-8 (BOM 付き) のようです。\nShift-JIS に変換して読み込みますか?\n\n"
+       L"はい: 変換して読み込む\nいいえ: そのまま読み込む\nキャンセル: 中止"},
+      {"UTF-16LE with CR LF", std::string("\xFF\xFE" "a\0\r\0\n\0", 8),
+       L"この入力ファイルは UTF-16LE (BOM 付き) のようです。\nShift-JIS に変換して読み込みますか?\n\n"
+       L"はい: 変換して読み込む\nいいえ: そのまま読み込む\nキャンセル: 中止"},
+      {"UTF-16BE with LF", std::string("\xFE\xFF\0a\0\n", 6),
+       L"この入力ファイルは UTF-16BE (BOM 付き) で、行末が LF だけのようです。\n"
+       L"Shift-JIS に変換し、LF を行末として読み込みますか?\n\n"
+       L"はい: 変換して読み込む\nいいえ: そのまま読み込む\nキャンセル: 中止"},
+      {"Shift-JIS with LF", "\x82\xA9\x82\xC8\nabc\n",
+       L"この入力ファイルは行末が LF だけのようです。\nLF を行末として読み込みますか?\n\n"
+       L"はい: LF を行末として読み込む\nいいえ: そのまま読み込む\nキャンセル: 中止"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write(w.input, c.bytes);
+    Fill(w.input, "T", "NAME");
+    Pressed pressed;
+    {
+      NoCommandInterpreter noStart;  // a start would say so in a box
+      pressed = PressCreate(Reply::kEsc);
+    }
+    ASSERT_EQ(pressed.boxes.size(), 1u);
+    ExpectQuestionBox(pressed, c.question);
+    EXPECT_EQ(Listing(w.viewer), std::vector<std::string>{kTemplateFileName});
+    EXPECT_EQ(StateNow(), kIdle);
+  }
+}
+
+// Yes (Enter: the default button) converts: a UTF-8 text with LF line ends
+// gives the very volumes of its Shift-JIS form with CR LF, which asks nothing.
+// Its first volume is full to the last byte in Shift-JIS, so a fit counted in
+// UTF-8 bytes would cut otherwise. No reads the text as it stands: its line
+// feeds are bytes of one line, its UTF-8 bytes go into the volume as they are.
+TEST_F(CreateTest, YesConvertsTheTextAndNoReadsItAsItStands) {
+  const std::vector<std::string> head = {
+      "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x95\xB6",        // 日本語の文
+      "\"quoted\" and back\\slash \x95\x5C\x81\x60", "",  // 表～
+  };
+  std::string cp932;
+  std::uint32_t count = 0;
+  for (const std::string& line : head) {
+    cp932 += line + "\r\n";
+    count += static_cast<std::uint32_t>(line.size()) + 1;
+  }
+  cp932 += std::string(kVolumeLimit - 1 - count, 'z') + "\r\n\x96\x96\x94\xF6\r\n";  // 末尾
+
+  Workspace plain;
+  Write(plain.input, cp932);
+  Fill(plain.input, "T", "NAME");
+  {
+    NoCommandInterpreter noStart;
+    Pressed pressed = PressCreate();
+    ASSERT_EQ(pressed.boxes.size(), 1u) << "a Shift-JIS text with CR LF asks nothing";
+    EXPECT_EQ(pressed.boxes[0].caption, Application().Title());  // the start that failed
+  }
+  ASSERT_TRUE(Exists(plain.TextDat(2)) && !Exists(plain.TextDat(3)));
+
+  Workspace converted;
+  Write(converted.input, Utf8Lf(cp932));
+  Fill(converted.input, "T", "NAME");
+  const Pressed yes = PressCreate(Reply::kEnter);
+  ASSERT_EQ(yes.boxes.size(), 1u);
+  ExpectQuestionBox(yes, kUtf8LfQuestion);
+  WaitForBuild(converted, "NAME", 2);
+  for (int v = 1; v <= 2; ++v) EXPECT_TRUE(Read(converted.TextDat(v)) == Read(plain.TextDat(v))) << v;
+  EXPECT_FALSE(Exists(converted.TextDat(3)));
+
+  Workspace asItStands;
+  const std::string utf8 = Utf8Lf(cp932.substr(0, cp932.find('z')));
+  Write(asItStands.input, utf8);
+  Fill(asItStands.input, "T", "NAME");
+  const Pressed no = PressCreate(Reply::kNoButton);
+  ASSERT_EQ(no.boxes.size(), 1u);
+  WaitForBuild(asItStands, "NAME", 1);
+  EXPECT_EQ(DecodeTextDat(asItStands.TextDat(1), "").lines, std::vector<std::string>{utf8});
+}
+
+// A converted run that replaced characters without a Shift-JIS form (an
+// emoji, 𠮷 outside JIS X 0208, é) by the geta mark says how many and where
+// the first is, in an information box once the run is over, and builds.
+TEST_F(CreateTest, AConvertedRunSaysWhatItReplaced) {
+  Workspace w;
+  Write(w.input, Utf8(L"abc\nx\U0001F600y\U00020BB7\n\u00E9\n"));
+  Fill(w.input, "T", "NAME");
+  const Pressed pressed = PressCreate(Reply::kYesButton);
+  ASSERT_EQ(pressed.boxes.size(), 2u);
+  const BoxContents& box = pressed.boxes[1];
+  EXPECT_EQ(box.caption, Application().Title());
+  EXPECT_EQ(Utf8(box.text), Utf8(L"Shift-JIS にない文字 3 個を〓にしました。最初は 2 行目の 2 文字目です。"));
+  EXPECT_EQ(box.icon, ::LoadIconW(nullptr, IDI_INFORMATION));
+  EXPECT_EQ(box.buttons, std::vector<std::wstring>{L"OK"});
+  EXPECT_EQ(pressed.atBoxes, std::vector<WindowState>(2, kIdle));
+  WaitForBuild(w, "NAME", 1);
+  EXPECT_EQ(DecodeTextDat(w.TextDat(1), "").lines,
+            (std::vector<std::string>{"abc", std::string("x") + kGetaMark + "y" + kGetaMark, kGetaMark}));
+}
+
+// A byte sequence that is no UTF-8, in a text read as UTF-8, ends the run in
+// the application's error box, which names its line and column.
+TEST_F(CreateTest, InvalidUtf8IsAnErrorNamingItsLine) {
+  Workspace w;
+  Write(w.input, "\xEF\xBB\xBF" "ok\r\nok\r\na\xFF" "b\r\n");
+  Fill(w.input, "T", "NAME");
+  Pressed pressed;
+  {
+    NoCommandInterpreter noStart;
+    pressed = PressCreate(Reply::kYesButton);
+  }
+  ASSERT_EQ(pressed.boxes.size(), 2u);
+  const BoxContents& box = pressed.boxes[1];
+  EXPECT_EQ(box.caption, Application().Title());
+  EXPECT_EQ(Utf8(box.text), Utf8(Cp932ToWide(WithClosingPeriod(InvalidText(TextEncoding::kUtf8, 3, 2).what()))));
+  EXPECT_EQ(box.icon, ::LoadIconW(nullptr, IDI_HAND));
+  EXPECT_EQ(box.buttons, std::vector<std::wstring>{L"OK"});
+  EXPECT_EQ(pressed.atBoxes, std::vector<WindowState>(2, kIdle));
+  EXPECT_FALSE(Exists(w.InViewer(kBatchFileName)));
 }
 
 // --- The build -----------------------------------------------------------------
