@@ -45,7 +45,8 @@ restore() {
   restore_dpi
   rm -f "$ini"
   if [[ -e $saved_ini ]]; then mv "$saved_ini" "$ini"; fi
-  rm -rf "$work"
+  # A build the script started may still be writing there: try again once it has had time.
+  rm -rf "$work" 2>/dev/null || { sleep 3; rm -rf "$work" 2>/dev/null; } || true
 }
 trap restore EXIT
 "$wine" reg add "$appdefaults\X11 Driver" /v Managed /d N /f >/dev/null
@@ -55,9 +56,10 @@ printf '[System]\r\nLsiCBinFolder=C:\\LSIC86\\BIN\r\nPagexSrcFolder=C:\\Pagex\\s
 
 probe() { "$wine" "$build/winprobe.exe" "$@" | tr -d '\r'; }
 
-# grab_rect FILE LEFT TOP WIDTH HEIGHT: saves that rectangle of the screen as FILE.png.
+# grab_rect FILE LEFT TOP WIDTH HEIGHT: saves that rectangle of the screen as FILE.png,
+# after a second for the windows' first paint (PAINT_WAIT seconds when set).
 grab_rect() {
-  sleep 1  # the windows' first paint
+  sleep "${PAINT_WAIT:-1}"
   xwd -root -silent | "$convert" xwd:- -crop "${4}x${5}+${2}+${3}" +repage "$out/$1.png"
   echo "screenshots.sh: $out/$1.png (${4}x${5})"
 }
@@ -116,7 +118,7 @@ shoot "" picker
 "$wine" reg add "$desktop" /v LogPixels /t REG_DWORD /d 144 /f >/dev/null
 shoot -144dpi
 
-# The create command. A text of some 1,100 volumes keeps the run going while the window is
+# The create command. A text of some 2,800 volumes keeps the run going while the window is
 # taken; closing the window then ends the run after the volume in hand, and starts nothing.
 # An empty input file gives the input error; a viewer folder without its make file template
 # gives the file error; a UTF-8 text with LF line ends gives the question, which its close
@@ -126,7 +128,7 @@ mkdir -p "$work/viewer" "$work/empty" "$work/save" "$work/lsic"
 cp "$here/../samples/makefile.org" "$work/viewer/"
 line='吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。'
 text() { awk -v line="$line" -v n="$1" 'BEGIN { for (i = 0; i < n; i++) printf "%s\r\n", line }'; }
-text 400000 | iconv -f UTF-8 -t CP932 >"$work/neko.txt"
+text 1000000 | iconv -f UTF-8 -t CP932 >"$work/neko.txt"
 text 10 | iconv -f UTF-8 -t CP932 >"$work/short.txt"
 awk -v line="$line" 'BEGIN { for (i = 0; i < 10; i++) printf "%s\n", line }' >"$work/utf8.txt"
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
@@ -153,7 +155,8 @@ probe rect TMainFm 60 >/dev/null
 fill neko.txt
 probe click TMainFm 'Pagex 作成'
 probe shown TMainFm '中止' 20
-grab TMainFm main-window-running
+# The window repaints between volumes; the run must still be going when it is taken.
+PAINT_WAIT=0.3 grab TMainFm main-window-running
 probe close TMainFm
 wait "$program" || true
 
