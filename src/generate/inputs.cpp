@@ -19,7 +19,10 @@ std::string WithClosingPeriod(std::string_view message) {
   std::string out(message);
   const std::string_view last = LastChar(message);
   // A character compares by its first byte: every double-byte character and
-  // every half-width katakana sorts above ".".
+  // every half-width katakana sorts above ".". A message that already ends a
+  // sentence with the ideographic full stop 。 or the full-width ．, or the
+  // half-width ｡, gets no second one.
+  if (last == "\x81\x42" || last == "\x81\x44" || last == "\xA1") return out;
   if (!last.empty() && static_cast<unsigned char>(last[0]) > '.') out += '.';
   return out;
 }

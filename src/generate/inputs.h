@@ -44,7 +44,8 @@ inline constexpr char kPagexSrcKey[] = "PagexSrcFolder";
 inline constexpr char kAddinSaveKey[] = "AddinSaveFolder";
 
 // The application's error box adds a period to a message whose last character
-// (a double-byte character taken whole) sorts above ".".
+// (a double-byte character taken whole) sorts above ".", unless that character
+// is itself a full stop (。 ． ｡).
 std::string WithClosingPeriod(std::string_view message);
 
 }  // namespace pagex

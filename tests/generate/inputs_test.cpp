@@ -62,7 +62,11 @@ TEST(Inputs, ClosingPeriod) {
       {"\x83t\x83@\x83" "C\x83\x8B\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1",
        "\x83t\x83@\x83" "C\x83\x8B\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1."},
       {"I/O \xB4\xD7\xB0 (5)", "I/O \xB4\xD7\xB0 (5)"},
-      {"\x81\x42", "\x81\x42."},  // 。 is a double-byte character: above "."
+      {"\x81\x42", "\x81\x42"},    // 。 ends the sentence already
+      {"a\x81\x44", "a\x81\x44"},  // ．
+      {"a\xA1", "a\xA1"},          // ｡
+      {"\x81\x41", "\x81\x41."},    // 、 is a double-byte character above "."
+      {"\x82\x81\x42", "\x82\x81\x42."},  // B after a character whose trail byte is 0x81
       {"a\x95\x2E", "a\x95\x2E."},  // a trail byte "." belongs to its character
   };
   for (const Case& c : cases) EXPECT_EQ(WithClosingPeriod(c.in), c.out) << c.in;

@@ -36,7 +36,7 @@ class ScratchFolder {
   // A folder made in it (a name may hold a "\": a folder in a folder made before).
   std::wstring Folder(const std::wstring& name) const {
     std::wstring p = path_ + L"\\" + name;
-    EXPECT_TRUE(::CreateDirectoryW(p.c_str(), nullptr)) << std::filesystem::path(p).u8string().c_str();
+    EXPECT_TRUE(::CreateDirectoryW(p.c_str(), nullptr)) << Utf8(p);
     Settle(p);
     Settle(p.substr(0, p.rfind(L'\\')));
     return p;
@@ -52,6 +52,13 @@ class ScratchFolder {
   }
 
  private:
+  static std::string Utf8(const std::wstring& w) {
+    std::string out(w.size() * 3, '\0');
+    out.resize(static_cast<std::size_t>(::WideCharToMultiByte(CP_UTF8, 0, w.c_str(), static_cast<int>(w.size()),
+                                                              out.data(), static_cast<int>(out.size()), nullptr,
+                                                              nullptr)));
+    return out;
+  }
   static void Settle(const std::wstring& folder) {
     WIN32_FIND_DATAW data;
     HANDLE find = ::FindFirstFileW((folder + L"\\*").c_str(), &data);
