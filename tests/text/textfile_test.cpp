@@ -332,6 +332,22 @@ TEST(TextWriter, LinesEndWithCrLfAndNothingIsAdded) {
   EXPECT_EQ(ReadFileBytes(path), "one\r\n\r\ntwo\0\x1A\x83\n\r\n"s);
 }
 
+// The writer that checks its file against the input cuts the file itself:
+// an older, longer content must go, and an empty file (left as it is) too.
+TEST(TextWriter, CheckedCreateEmptiesAnExistingFile) {
+  TempFolder dir;
+  const std::string input = dir.File("in.txt"), path = dir.File("out.txt");
+  WriteFileBytes(input, "input");
+  const FileId inputId = TextReader(input).Id();
+  for (const std::string& before : {std::string(300000, 'x'), std::string("old"), std::string()}) {
+    WriteFileBytes(path, before);
+    TextWriter out(path, &inputId);
+    out.WriteLine("new");
+    out.Close();
+    EXPECT_EQ(ReadFileBytes(path), "new\r\n") << before.size();
+  }
+}
+
 TEST(TextWriter, LargeAndSmallWritesKeepTheirOrder) {
   TempFolder dir;
   const std::string path = dir.File("out.txt");
