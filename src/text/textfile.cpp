@@ -43,6 +43,7 @@ bool TextReader::Fill() {
     }
     end_ = got;
   }
+  if (loads_++ == 0) firstLoad_ = end_;
   return true;
 }
 
@@ -75,6 +76,26 @@ bool TextReader::Eof() { return pos_ == end_ && !Fill(); }
 
 TextReader::LineInfo TextReader::ReadLine(std::string_view& line, std::size_t limit,
                                           std::uint64_t measureLimit) {
+  LineInfo info;
+  // Most lines lie whole in the buffer, their CR and the byte after it too.
+  if (pos_ < end_) {
+    const char* start = buf_.get() + pos_;
+    if (const void* cr = std::memchr(start, kCr, end_ - pos_)) {
+      const std::size_t n = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
+      if (n <= limit && n <= measureLimit && pos_ + n + 1 < end_) {
+        line = std::string_view(start, n);
+        info.length = n;
+        pos_ += n + 1;
+        if (buf_[pos_] == kLf) ++pos_;
+        return info;
+      }
+    }
+  }
+  return ReadLineSlow(line, limit, measureLimit);
+}
+
+TextReader::LineInfo TextReader::ReadLineSlow(std::string_view& line, std::size_t limit,
+                                              std::uint64_t measureLimit) {
   LineInfo info;
   spill_.clear();
   bool spilled = false;
@@ -129,9 +150,17 @@ TextReader::LineInfo TextReader::ReadLine(std::string_view& line, std::size_t li
 }
 
 void TextReader::Rewind() {
+  if (!converter_ && ended_ && loads_ <= 1) {
+    // The whole text came in one load, and the buffer still holds it (the
+    // load that found the end brought no byte): it is read again from there.
+    pos_ = 0;
+    end_ = loads_ == 1 ? firstLoad_ : 0;
+    return;
+  }
   file_.Rewind();
   pos_ = end_ = 0;
   ended_ = false;
+  loads_ = 0;
   if (converter_) {
     converter_->Reset();
     rawPos_ = rawEnd_ = 0;

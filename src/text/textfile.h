@@ -55,7 +55,8 @@ class TextReader {
   LineInfo ReadLine(std::string_view& line, std::size_t limit = SIZE_MAX,
                     std::uint64_t measureLimit = kMeasureLimit);
 
-  // Starts again from the first byte.
+  // Starts again from the first byte (a text that came whole in one load of
+  // the buffer is taken from there, not read again).
   void Rewind();
   FileId Id() const { return file_.Id(); }
   void Close() { file_.Close(); }
@@ -67,6 +68,8 @@ class TextReader {
   Replacements replacements() const;
 
  private:
+  // ReadLine for a line that runs over the buffer's end or a limit.
+  LineInfo ReadLineSlow(std::string_view& line, std::size_t limit, std::uint64_t measureLimit);
   bool Fill();           // loads more bytes; false at the end of the text
   bool FillConverted();  // the same through the converter
 
@@ -80,6 +83,10 @@ class TextReader {
   std::unique_ptr<char[]> buf_;
   std::size_t pos_ = 0, end_ = 0;
   bool ended_ = false;  // the file's end or a Ctrl-Z has been met
+  // Loads of bytes into the buffer since the start, and the first one's size:
+  // a text that came whole in one load is rewound without reading it again.
+  std::uint64_t loads_ = 0;
+  std::size_t firstLoad_ = 0;
   std::string spill_;   // a line that runs over a refill of the buffer
   // A converted reading: the converter and the file's bytes not yet converted.
   std::unique_ptr<TextConverter> converter_;
