@@ -69,37 +69,35 @@ struct Sse2Classifier {
   // count: the block's bytes, 1 to 64; the 16 bytes before p + count are
   // readable when count is below 16.
   static BlockClasses Classify(const unsigned char* p, std::size_t count, bool) {
-    const __m128i flip = _mm_set1_epi8(0x20);
-    const __m128i leadLo = _mm_set1_epi8(static_cast<char>(0xA1));
-    const __m128i leadSpan = _mm_set1_epi8(0xDC - 0xA1);
-    const __m128i trailLo = _mm_set1_epi8(0x40);
-    const __m128i trailSpan = _mm_set1_epi8(static_cast<char>(0xFC - 0x40));
-    const __m128i del = _mm_set1_epi8(0x7F);
     BlockClasses c;
+    if (count == 64) {  // most blocks: four whole pieces, their bits at fixed places
+      for (int k = 0; k < 4; ++k) Piece(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k)), 0, 16 * k, c);
+      return c;
+    }
     for (std::size_t at = 0; at < count; at += 16) {
       const int drop = count - at < 16 ? static_cast<int>(16 - (count - at)) : 0;
-      const int bit = static_cast<int>(at);
-      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at - drop));
-      // Every class of every piece, without a branch: in a mixed text the
-      // pieces with and without bytes above 0x7F come in no order a branch
-      // could foresee.
-      // With bit 5 flipped, both lead ranges make one: 0xA1-0xDC.
-      __m128i d = _mm_sub_epi8(_mm_xor_si128(v, flip), leadLo);
-      c.lead |= Bits(_mm_cmpeq_epi8(_mm_min_epu8(d, leadSpan), d), drop, bit);
-      // Trail bytes: 0x40-0xFC but 0x7F.
-      __m128i t = _mm_sub_epi8(v, trailLo);
-      __m128i ok = _mm_andnot_si128(_mm_cmpeq_epi8(v, del), _mm_cmpeq_epi8(_mm_min_epu8(t, trailSpan), t));
-      c.trailOk |= Bits(ok, drop, bit);
-      __m128i bs = _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'));
-      __m128i q = _mm_or_si128(
-          _mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
-          _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_setzero_si128())));
-      __m128i qm = _mm_cmpeq_epi8(v, _mm_set1_epi8('?'));
-      c.escaped |= Bits(q, drop, bit);
-      c.backslash |= Bits(bs, drop, bit);
-      c.question |= Bits(qm, drop, bit);
+      Piece(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at - drop)), drop, static_cast<int>(at), c);
     }
     return c;
+  }
+
+  // Every class of one piece, without a branch: in a mixed text the pieces
+  // with and without bytes above 0x7F come in no order a branch could foresee.
+  static inline __attribute__((always_inline)) void Piece(__m128i v, int drop, int bit, BlockClasses& c) {
+    // With bit 5 flipped, both lead ranges make one: 0xA1-0xDC.
+    const __m128i d = _mm_sub_epi8(_mm_xor_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8(static_cast<char>(0xA1)));
+    c.lead |= Bits(_mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(0xDC - 0xA1)), d), drop, bit);
+    // Trail bytes: 0x40-0xFC but 0x7F.
+    const __m128i t = _mm_sub_epi8(v, _mm_set1_epi8(0x40));
+    const __m128i ok = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)),
+                                        _mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(static_cast<char>(0xFC - 0x40))), t));
+    c.trailOk |= Bits(ok, drop, bit);
+    const __m128i q = _mm_or_si128(
+        _mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_setzero_si128())));
+    c.escaped |= Bits(q, drop, bit);
+    c.backslash |= Bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\')), drop, bit);
+    c.question |= Bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('?')), drop, bit);
   }
 
   // The bytes that end a trigraph after ??, a bit per byte of the block; asked
