@@ -316,7 +316,14 @@ std::uint64_t WritePlainLine(TextWriter& out, std::string_view line) {
     char* o = out.Reserve(kMaxLiteralLine);
     *o++ = '\t';
     *o++ = '"';
-    for (;;) {
+    if (end - i >= kLiteralBytes && (m.escapes == 0 || m.NextEscape(i, end) == end)) {
+      // A whole literal without an escape: most of them, copied at a fixed size.
+      std::memcpy(o, p + i, kLiteralBytes);
+      if (end - i > kLiteralBytes) o[kLiteralBytes] = static_cast<char>(p[i + kLiteralBytes]);
+      o += end - i;
+      i = end;
+    }
+    for (; i < end;) {
       std::size_t x = m.NextEscape(i, end);
       std::memcpy(o, p + i, x - i);
       o += x - i;
