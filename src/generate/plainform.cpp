@@ -211,14 +211,14 @@ struct LineMasks {
       }
       afterLead = (lead >> 63) & ~(after >> 63) & 1;
       std::uint64_t esc = c.escaped | (c.backslash & ~completes) | lone;
-      if (c.question || pendingTrigraph) {
+      // A ? that follows a ?, escaped when a trigraph's end follows it.
+      const std::uint64_t second = c.question & ((c.question << 1) | (afterQuestion ? 1 : 0));
+      if (second || pendingTrigraph) {  // ?? is rare; a lone ? needs no more
         const std::uint64_t ends = C::TrigraphEnds(block, count);
         if (pendingTrigraph && (ends & 1)) {
           escape[w - 1] |= std::uint64_t{1} << 63;
           ++escapes;
         }
-        // A ? that follows a ?, escaped when a trigraph's end follows it.
-        const std::uint64_t second = c.question & ((c.question << 1) | (afterQuestion ? 1 : 0));
         esc |= second & (ends >> 1);
         pendingTrigraph = (second >> 63) & 1;
       }

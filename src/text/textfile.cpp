@@ -72,28 +72,6 @@ bool TextReader::FillConverted() {
   return true;
 }
 
-bool TextReader::Eof() { return pos_ == end_ && !Fill(); }
-
-TextReader::LineInfo TextReader::ReadLine(std::string_view& line, std::size_t limit,
-                                          std::uint64_t measureLimit) {
-  LineInfo info;
-  // Most lines lie whole in the buffer, their CR and the byte after it too.
-  if (pos_ < end_) {
-    const char* start = buf_.get() + pos_;
-    if (const void* cr = std::memchr(start, kCr, end_ - pos_)) {
-      const std::size_t n = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
-      if (n <= limit && n <= measureLimit && pos_ + n + 1 < end_) {
-        line = std::string_view(start, n);
-        info.length = n;
-        pos_ += n + 1;
-        if (buf_[pos_] == kLf) ++pos_;
-        return info;
-      }
-    }
-  }
-  return ReadLineSlow(line, limit, measureLimit);
-}
-
 TextReader::LineInfo TextReader::ReadLineSlow(std::string_view& line, std::size_t limit,
                                               std::uint64_t measureLimit) {
   LineInfo info;
