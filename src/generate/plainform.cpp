@@ -256,6 +256,11 @@ LineMasks& Masks() {
   return masks;
 }
 
+// The line-end literal line with its line end, written at once.
+constexpr char kLineEndLiteralLineCrLfText[] = "\t\"\\xd\"\r\n";
+constexpr std::string_view kLineEndLiteralLineCrLf(kLineEndLiteralLineCrLfText, sizeof kLineEndLiteralLineCrLfText - 1);
+static_assert(kLineEndLiteralLineCrLf.substr(0, kLineEndLiteralLine.size()) == kLineEndLiteralLine);
+
 // Longest literal line: tab, quote, 80 bytes escaped as \ooo, a double-byte
 // character, quote, CR LF.
 constexpr std::size_t kMaxLiteralLine = 2 + 4 * kLiteralBytes + 2 + 3;
@@ -316,10 +321,15 @@ std::uint64_t WritePlainLine(TextWriter& out, std::string_view line) {
     char* o = out.Reserve(kMaxLiteralLine);
     *o++ = '\t';
     *o++ = '"';
-    if (end - i >= kLiteralBytes && (m.escapes == 0 || m.NextEscape(i, end) == end)) {
-      // A whole literal without an escape: most of them, copied at a fixed size.
-      std::memcpy(o, p + i, kLiteralBytes);
-      if (end - i > kLiteralBytes) o[kLiteralBytes] = static_cast<char>(p[i + kLiteralBytes]);
+    if (m.escapes == 0 || m.NextEscape(i, end) == end) {
+      // A literal without an escape: most of them, a whole one copied at a
+      // fixed size.
+      if (end - i >= kLiteralBytes) {
+        std::memcpy(o, p + i, kLiteralBytes);
+        if (end - i > kLiteralBytes) o[kLiteralBytes] = static_cast<char>(p[i + kLiteralBytes]);
+      } else {
+        std::memcpy(o, p + i, end - i);
+      }
       o += end - i;
       i = end;
     }
@@ -336,7 +346,7 @@ std::uint64_t WritePlainLine(TextWriter& out, std::string_view line) {
     *o++ = '\n';
     out.Commit(o);
   }
-  out.WriteLine(kLineEndLiteralLine);
+  out.Write(kLineEndLiteralLineCrLf);
   return n + m.escapes + 1;
 }
 
