@@ -97,13 +97,24 @@ bool ValueTextsAgree() {
 
 CheckStep CheckStepOf(std::string_view bytes) {
   // Composed from the last byte backwards: once the product of the later bytes
-  // is 0 modulo 2^16, no earlier byte changes the result any more.
-  std::uint16_t m = 1, c = 0;
-  for (std::size_t i = bytes.size(); i-- > 0 && m != 0;) {
-    c = static_cast<std::uint16_t>(c + std::uint32_t{m} * kCheckAddend);
-    m = static_cast<std::uint16_t>(std::uint32_t{m} * static_cast<unsigned char>(bytes[i]));
+  // is 0 modulo 2^16, no earlier byte changes the result any more. Four bytes
+  // make one step, so that the chain of products waits on one multiply per
+  // four bytes (the steps' own factors do not depend on it); modulo 2^16 the
+  // 32-bit arithmetic gives the same.
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::uint32_t m = 1, c = 0;
+  std::size_t i = bytes.size();
+  for (; i >= 4 && (m & 0xFFFF) != 0; i -= 4) {
+    const std::uint32_t b3 = b[i - 1], b2 = b[i - 2], b1 = b[i - 3], b0 = b[i - 4];
+    const std::uint32_t p1 = b3, p2 = p1 * b2, p3 = p2 * b1, p4 = p3 * b0;
+    c += m * (kCheckAddend * (1 + p1 + p2 + p3));
+    m *= p4;
   }
-  return {m, c};
+  for (; i-- > 0 && (m & 0xFFFF) != 0;) {
+    c += m * kCheckAddend;
+    m *= b[i];
+  }
+  return {static_cast<std::uint16_t>(m), static_cast<std::uint16_t>(c)};
 }
 
 CipherVolume::CipherVolume(TextWriter& out, std::string_view password)
