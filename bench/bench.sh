@@ -6,9 +6,10 @@
 #   (a) pagexgen generate --no-build, plain form
 #   (b) the same with --password (enciphered form)
 #   (c) xxd -i on the same text, to a file
-#   (d) the floor: writing as many bytes as (a) and as (b) wrote, in the same files (as
-#       many, of the same sizes: text data files, make files, response files, AdiGen.bat),
-#       and, for comparison, the same number of bytes with dd into one single file
+#   (d) the floor: the very files (a) and (b) wrote (as many, of the same names and
+#       sizes: text data files, make files, response files, AdiGen.bat), each written
+#       again with a single write of its final size (mktext --files), and, for
+#       comparison, the same number of bytes with dd into one single file
 #   (e) pagexgen generate --no-build --encoding=auto on the same text as UTF-8 with LF line
 #       ends (iconv, then the CRs taken out): what the text looks like is found, the text
 #       converted back to CP932 as it is read; the files it writes must be those of (a)
@@ -122,6 +123,7 @@ stats() {
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.1f", a / b}'; }
+ratio2() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 to_mib() { awk -v k="$1" 'BEGIN {printf "%.1f", k / 1024}'; }
 # met VALUE OP LIMIT: "yes" or "no"
 met() { awk -v v="$1" -v l="$3" -v op="$2" 'BEGIN {
@@ -190,7 +192,7 @@ read -r m_dcipher lo_dcipher hi_dcipher <<< "$(stats "$t_dcipher")"
 # Peak memory on the large texts.
 mem_rows=()
 mem_row() {  # label kib secs status
-  mem_rows+=("$(printf '%-42s %8s %8s %6s   %s' "$1" "$(to_mib "$2")" "$3" "$4" "$(met "$(to_mib "$2")" "<" 16)")")
+  mem_rows+=("$(printf '%-42s %8s %8s %6s   %s' "$1" "$(to_mib "$2")" "$3" "$4" "$(met "$(to_mib "$2")" "<" 8)")")
 }
 mem_row "plain, 64 MiB text" "$mem_plain64" - 0
 mem_row "enciphered, 64 MiB text" "$mem_cipher64" - 0
@@ -288,13 +290,13 @@ echo
 printf '%-42s %8s %8s   %s\n' "ratio of medians" "value" "target" "met"
 r=$(ratio "$m_xxd" "$m_plain");      printf '%-42s %8s %8s   %s\n' "xxd / plain" "$r" ">= 40" "$(met "$r" ">=" 40)"
 r=$(ratio "$m_xxd" "$m_cipher");     printf '%-42s %8s %8s   %s\n' "xxd / enciphered" "$r" ">= 20" "$(met "$r" ">=" 20)"
-r=$(ratio "$m_plain" "$m_dplain");   printf '%-42s %8s %8s   %s\n' "plain / floor (same files)" "$r" "<= 3" "$(met "$r" "<=" 3)"
-r=$(ratio "$m_cipher" "$m_dcipher"); printf '%-42s %8s %8s   %s\n' "enciphered / floor (same files)" "$r" "<= 3" "$(met "$r" "<=" 3)"
+r=$(ratio2 "$m_plain" "$m_dplain");   printf '%-42s %8s %8s   %s\n' "plain / floor (same files)" "$r" "<= 1.5" "$(met "$r" "<=" 1.5)"
+r=$(ratio2 "$m_cipher" "$m_dcipher"); printf '%-42s %8s %8s   %s\n' "enciphered / floor (same files)" "$r" "<= 1.5" "$(met "$r" "<=" 1.5)"
 r=$(ratio "$m_conv" "$m_plain");     printf '%-42s %8s %8s   %s\n' "converted / plain" "$r" "<= 2" "$(met "$r" "<=" 2)"
 r=$(ratio "$m_plain" "$m_fplain");   printf '%-42s %8s\n' "plain / dd into one file" "$r"
 r=$(ratio "$m_cipher" "$m_fcipher"); printf '%-42s %8s\n' "enciphered / dd into one file" "$r"
 echo
-printf '%-42s %8s %8s %6s   %s\n' "peak memory (max RSS) of pagexgen" "MiB" "s" "exit" "< 16 MiB"
+printf '%-42s %8s %8s %6s   %s\n' "peak memory (max RSS) of pagexgen" "MiB" "s" "exit" "< 8 MiB"
 printf '%s\n' "${mem_rows[@]}"
 echo
 echo "pagexgen on the text without CR said: $nocr_msg"

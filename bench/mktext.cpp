@@ -18,7 +18,11 @@
 //   mktext --files LIST DIR
 //
 // The benchmark's floor: for each line "NAME SIZE" of LIST, writes a file NAME of SIZE
-// bytes into DIR with one buffer of zeros, as plainly as files can be written.
+// bytes into DIR with a single write of its final size from one buffer of zeros, as
+// plainly as files can be written.
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -27,6 +31,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -430,31 +435,34 @@ int write_files(const char* list_path, const std::string& dir) {
         std::perror(list_path);
         return 1;
     }
-    std::vector<char> zeros(1 << 20, 0);
+    std::vector<std::pair<std::string, std::size_t>> files;
+    std::size_t largest = 0;
     char name[4096];
     unsigned long long size;
     while (std::fscanf(list, "%4095s %llu", name, &size) == 2) {
-        std::string path = dir + "/" + name;
-        FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f) {
+        files.emplace_back(dir + "/" + name, static_cast<std::size_t>(size));
+        if (size > largest) largest = static_cast<std::size_t>(size);
+    }
+    std::fclose(list);
+    // One buffer of zeros for all, made before the first file: each file is
+    // then one open, one write of its final size and one close.
+    std::vector<char> zeros(largest, 0);
+    for (const auto& [path, bytes] : files) {
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0) {
             std::perror(path.c_str());
             return 1;
         }
-        std::setvbuf(f, nullptr, _IONBF, 0);
-        for (unsigned long long left = size; left > 0;) {
-            std::size_t n = left < zeros.size() ? static_cast<std::size_t>(left) : zeros.size();
-            if (std::fwrite(zeros.data(), 1, n, f) != n) {
-                std::perror(path.c_str());
-                return 1;
-            }
-            left -= n;
+        if (bytes > 0 && ::write(fd, zeros.data(), bytes) != static_cast<ssize_t>(bytes)) {
+            std::perror(path.c_str());
+            ::close(fd);
+            return 1;
         }
-        if (std::fclose(f) != 0) {
+        if (::close(fd) != 0) {
             std::perror(path.c_str());
             return 1;
         }
     }
-    std::fclose(list);
     return 0;
 }
 

@@ -4,7 +4,15 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "generate/volumes.h"
 #include "text/errors.h"
+
+// The values' texts come from SSE2 where the processor has it, from a table
+// elsewhere (or everywhere with PAGEX_SCALAR_CLASSIFY).
+#if defined(__SSE2__) && !defined(PAGEX_SCALAR_CLASSIFY)
+#define PAGEX_HAVE_SSE2 1
+#include <emmintrin.h>
+#endif
 
 namespace pagex {
 
@@ -30,17 +38,83 @@ const std::array<std::uint32_t, 256> kValueWord = [] {
   return t;
 }();
 
+// Values as "%3d," texts, from the table: 4 bytes each.
+void TableValueTexts(const unsigned char* v, std::size_t n, char* out) {
+  for (std::size_t j = 0; j < n; ++j, out += 4) std::memcpy(out, &kValueWord[v[j]], 4);
+}
+
+#if defined(PAGEX_HAVE_SSE2)
+
+// The texts of 16 values (bytes of v), 64 bytes to out: hundreds, tens and
+// ones found by comparing and by a multiply, leading zeros made blanks, and
+// the four kinds of character interleaved.
+inline void Sse2ValueTexts16(__m128i v, char* out) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i ge100 = _mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(100)), v);
+  const __m128i ge200 = _mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(static_cast<char>(200))), v);
+  const __m128i ge10 = _mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(10)), v);
+  const __m128i hundred = _mm_set1_epi8(100);
+  const __m128i r = _mm_sub_epi8(_mm_sub_epi8(v, _mm_and_si128(ge100, hundred)), _mm_and_si128(ge200, hundred));
+  // r / 10 for r below 100 is r * 6554 >> 16.
+  const __m128i tenth = _mm_set1_epi16(6554);
+  const __m128i t = _mm_packus_epi16(_mm_mulhi_epu16(_mm_unpacklo_epi8(r, zero), tenth),
+                                     _mm_mulhi_epu16(_mm_unpackhi_epi8(r, zero), tenth));
+  const __m128i t2 = _mm_add_epi8(t, t);
+  const __m128i t8 = _mm_add_epi8(_mm_add_epi8(t2, t2), _mm_add_epi8(t2, t2));
+  const __m128i o = _mm_sub_epi8(r, _mm_add_epi8(t8, t2));
+  // A digit is a blank plus 16 plus its value; a leading zero is the blank.
+  const __m128i blank = _mm_set1_epi8(' ');
+  const __m128i hc = _mm_sub_epi8(_mm_add_epi8(blank, _mm_and_si128(ge100, _mm_set1_epi8(17))), ge200);
+  const __m128i tc = _mm_add_epi8(blank, _mm_and_si128(ge10, _mm_add_epi8(t, _mm_set1_epi8(16))));
+  const __m128i oc = _mm_add_epi8(o, _mm_set1_epi8('0'));
+  const __m128i comma = _mm_set1_epi8(',');
+  const __m128i htLo = _mm_unpacklo_epi8(hc, tc), htHi = _mm_unpackhi_epi8(hc, tc);
+  const __m128i ocLo = _mm_unpacklo_epi8(oc, comma), ocHi = _mm_unpackhi_epi8(oc, comma);
+  auto* o128 = reinterpret_cast<__m128i*>(out);
+  _mm_storeu_si128(o128 + 0, _mm_unpacklo_epi16(htLo, ocLo));
+  _mm_storeu_si128(o128 + 1, _mm_unpackhi_epi16(htLo, ocLo));
+  _mm_storeu_si128(o128 + 2, _mm_unpacklo_epi16(htHi, ocHi));
+  _mm_storeu_si128(o128 + 3, _mm_unpackhi_epi16(htHi, ocHi));
+}
+
+#endif
+
 }  // namespace
+
+bool ValueTextsAgree() {
+#if defined(PAGEX_HAVE_SSE2)
+  unsigned char v[256];
+  for (int i = 0; i < 256; ++i) v[i] = static_cast<unsigned char>(i);
+  char fast[4 * 256], table[4 * 256];
+  for (int i = 0; i < 256; i += 16)
+    Sse2ValueTexts16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i)), fast + 4 * i);
+  TableValueTexts(v, 256, table);
+  return std::memcmp(fast, table, sizeof fast) == 0;
+#else
+  return true;
+#endif
+}
 
 CheckStep CheckStepOf(std::string_view bytes) {
   // Composed from the last byte backwards: once the product of the later bytes
-  // is 0 modulo 2^16, no earlier byte changes the result any more.
-  std::uint16_t m = 1, c = 0;
-  for (std::size_t i = bytes.size(); i-- > 0 && m != 0;) {
-    c = static_cast<std::uint16_t>(c + std::uint32_t{m} * kCheckAddend);
-    m = static_cast<std::uint16_t>(std::uint32_t{m} * static_cast<unsigned char>(bytes[i]));
+  // is 0 modulo 2^16, no earlier byte changes the result any more. Four bytes
+  // make one step, so that the chain of products waits on one multiply per
+  // four bytes (the steps' own factors do not depend on it); modulo 2^16 the
+  // 32-bit arithmetic gives the same.
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::uint32_t m = 1, c = 0;
+  std::size_t i = bytes.size();
+  for (; i >= 4 && (m & 0xFFFF) != 0; i -= 4) {
+    const std::uint32_t b3 = b[i - 1], b2 = b[i - 2], b1 = b[i - 3], b0 = b[i - 4];
+    const std::uint32_t p1 = b3, p2 = p1 * b2, p3 = p2 * b1, p4 = p3 * b0;
+    c += m * (kCheckAddend * (1 + p1 + p2 + p3));
+    m *= p4;
   }
-  return {m, c};
+  for (; i-- > 0 && (m & 0xFFFF) != 0;) {
+    c += m * kCheckAddend;
+    m *= b[i];
+  }
+  return {static_cast<std::uint16_t>(m), static_cast<std::uint16_t>(c)};
 }
 
 CipherVolume::CipherVolume(TextWriter& out, std::string_view password)
@@ -49,63 +123,90 @@ CipherVolume::CipherVolume(TextWriter& out, std::string_view password)
   // the caller's mistake, never a text to write.
   if (password.empty() || password.size() > kMaxKeyBytes)
     throw std::invalid_argument("CipherVolume: the password must hold 1 to 256 bytes");
-  std::memcpy(key_.data(), password.data(), keyLength_);
+  // Room for a volume's whole stream behind the password, and 16 bytes more
+  // that a step of 16 values may read past the stream's end.
+  plainRoom_ = kMaxKeyBytes + kVolumeLimit + 16;
+  plain_.reset(new unsigned char[plainRoom_]);
+  std::memcpy(plain_.get(), password.data(), keyLength_);
+  plainSize_ = keyLength_;
   out_.WriteLine(kCipherPasswordLine);
   out_.WriteLine(kArrayOpenLine);
   row_[0] = row_[1] = '\t';
 }
 
 void CipherVolume::WriteLine(std::string_view line) {
-  stream_.assign(line);
-  stream_ += '\r';
-  const auto* s = reinterpret_cast<const unsigned char*>(stream_.data());
-  const std::size_t m = stream_.size();
   const unsigned n = keyLength_;
-
-  check_ = CheckStepOf(stream_).Apply(check_);
-
-  // The values: each plain byte XOR the key table's entry at the key position,
-  // which is a password byte for the volume's first n bytes and from then on
-  // the plain byte n places back.
-  values_.resize(m);
-  unsigned char* __restrict v = values_.data();
-  const std::size_t head = std::min<std::size_t>(m, n);
-  for (std::size_t j = 0; j < head; ++j) v[j] = s[j] ^ key_[(keyPos_ + j) % n];
-  std::size_t j = n;
-  for (; j + 8 <= m; j += 8) {  // eight values a step
-    std::uint64_t a, b;
-    std::memcpy(&a, s + j, 8);
-    std::memcpy(&b, s + j - n, 8);
-    a ^= b;
-    std::memcpy(v + j, &a, 8);
-  }
-  for (; j < m; ++j) v[j] = s[j] ^ s[j - n];
-
-  for (j = 0; j < m;) {
-    if (column_ == 0 && m - j >= kRowValues) {  // a whole row straight into the writer
-      char* o = out_.Reserve(kRowLine);
-      o[0] = o[1] = '\t';
-      for (unsigned k = 0; k < kRowValues; ++k) std::memcpy(o + 2 + 4 * k, &kValueWord[v[j + k]], 4);
-      o[kRowLine - 2] = '\r';
-      o[kRowLine - 1] = '\n';
-      out_.Commit(o + kRowLine);
-      j += kRowValues;
-      continue;
+  const std::size_t m = line.size() + 1;  // the line's plain stream: its bytes and a CR
+  if (plainSize_ + m + 16 > plainRoom_) {
+    // Only the last n bytes matter to what follows.
+    if (n + m + 16 > plainRoom_) {
+      std::unique_ptr<unsigned char[]> more(new unsigned char[n + m + 16]);
+      std::memcpy(more.get(), plain_.get() + plainSize_ - n, n);
+      plain_ = std::move(more);
+      plainRoom_ = n + m + 16;
+    } else {
+      std::memmove(plain_.get(), plain_.get() + plainSize_ - n, n);
     }
-    const std::size_t take = std::min<std::size_t>(kRowValues - column_, m - j);
-    char* o = row_.data() + 2 + 4 * column_;
-    for (std::size_t e = j + take; j < e; ++j, o += 4) std::memcpy(o, &kValueWord[v[j]], 4);
+    plainSize_ = n;
+  }
+  unsigned char* s = plain_.get() + plainSize_;
+  std::memcpy(s, line.data(), line.size());
+  s[line.size()] = '\r';
+  std::memset(s + m, 0, 16);  // read by the last step of 16, never written out
+  plainSize_ += m;
+
+  check_ = CheckStepOf(std::string_view(reinterpret_cast<const char*>(s), m)).Apply(check_);
+
+  // The values, each plain byte XOR the byte n places back, as texts.
+  const std::size_t steps = (m + 15) / 16;
+  if (textRoom_ < 64 * steps) {
+    textRoom_ = 64 * steps;
+    text_.reset(new char[textRoom_]);
+  }
+  char* text = text_.get();
+#if defined(PAGEX_HAVE_SSE2)
+  for (std::size_t j = 0; j < 16 * steps; j += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j - n));
+    Sse2ValueTexts16(_mm_xor_si128(a, b), text + 4 * j);
+  }
+#else
+  unsigned char values[256];
+  for (std::size_t j = 0; j < m; j += sizeof values) {
+    const std::size_t k = std::min(sizeof values, m - j);
+    for (std::size_t i = 0; i < k; ++i) values[i] = s[j + i] ^ s[j + i - n];
+    TableValueTexts(values, k, text + 4 * j);
+  }
+#endif
+
+  // Into rows of 20: the row in hand first, then whole rows straight into the
+  // writer, the rest kept for the next line or the volume's end.
+  std::size_t left = m;
+  if (column_ > 0) {
+    const std::size_t take = std::min<std::size_t>(kRowValues - column_, left);
+    std::memcpy(row_.data() + 2 + 4 * column_, text, 4 * take);
     column_ += static_cast<unsigned>(take);
-    if (column_ == kRowValues) {
-      row_[kRowLine - 2] = '\r';
-      row_[kRowLine - 1] = '\n';
-      out_.Write(std::string_view(row_.data(), kRowLine));
-      column_ = 0;
+    text += 4 * take;
+    left -= take;
+    if (column_ < kRowValues) {
+      count_ += m;
+      return;
     }
+    row_[kRowLine - 2] = '\r';
+    row_[kRowLine - 1] = '\n';
+    out_.Write(std::string_view(row_.data(), kRowLine));
+    column_ = 0;
   }
-  // The key table now holds the stream's last n bytes.
-  for (std::size_t k = m > n ? m - n : 0; k < m; ++k) key_[(keyPos_ + k) % n] = s[k];
-  keyPos_ = static_cast<unsigned>((keyPos_ + m) % n);
+  for (; left >= kRowValues; left -= kRowValues, text += 4 * kRowValues) {
+    char* o = out_.Reserve(kRowLine);
+    o[0] = o[1] = '\t';
+    std::memcpy(o + 2, text, 4 * kRowValues);
+    o[kRowLine - 2] = '\r';
+    o[kRowLine - 1] = '\n';
+    out_.Commit(o + kRowLine);
+  }
+  std::memcpy(row_.data() + 2, text, 4 * left);
+  column_ = static_cast<unsigned>(left);
   count_ += m;
 }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,11 @@ CheckStep CheckStepOf(std::string_view bytes);
 // The longest password the key table holds.
 inline constexpr std::size_t kMaxKeyBytes = 256;
 
+// Whether the two ways of writing "%3d," (SSE2, 16 values a step, where the
+// processor has it, and the portable table) give the same text for every
+// byte value; for the tests.
+bool ValueTextsAgree();
+
 // One volume in the enciphered form.
 class CipherVolume {
  public:
@@ -46,17 +52,21 @@ class CipherVolume {
   static constexpr std::size_t kRowLine = 2 + 4 * kRowValues + 2;  // two tabs, values, CR LF
 
   TextWriter& out_;
-  std::array<unsigned char, kMaxKeyBytes> key_{};
   unsigned keyLength_;
-  unsigned keyPos_ = 0;
   std::uint16_t check_ = kCheckSeed;
   std::uint64_t count_ = 0;
+  // The key table in closed form: the password, then the volume's plain
+  // stream, so that each byte's value is it XOR the byte keyLength_ places
+  // before it. Of the lines already written only their last keyLength_ bytes
+  // are kept: they move to the front when a line would not fit behind them.
+  std::unique_ptr<unsigned char[]> plain_;
+  std::size_t plainRoom_ = 0, plainSize_ = 0;
+  std::unique_ptr<char[]> text_;  // a line's values as "%3d," texts
+  std::size_t textRoom_ = 0;
   // The row being built, kept here until it is full or the volume ends, when
   // the last value can still lose its comma.
   std::array<char, kRowLine> row_{};
   unsigned column_ = 0;  // values in the row being built
-  std::string stream_;   // the line's plain stream
-  std::vector<unsigned char> values_;  // its enciphered values
 };
 
 }  // namespace pagex

@@ -19,8 +19,9 @@
 #include "generate/plainform.h"
 
 #include <bit>
+#include <array>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "text/cp932.h"
 
@@ -55,60 +56,61 @@ constexpr bool IsTrigraphEnd(unsigned char c) {
 
 #if defined(PAGEX_HAVE_SSE2)
 
-inline std::uint64_t Bits(__m128i m, int k) {
-  return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m))) << (16 * k);
+// The bits of 16 bytes' compare result for the bytes [drop, 16), placed at
+// bit `at` of the block's mask.
+inline std::uint64_t Bits(__m128i m, int drop, int at) {
+  return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m)) >> drop) << at;
 }
 
+// The block's bytes are taken 16 at a time; a last piece of fewer is loaded
+// as the 16 bytes that end with it (bytes of the block or, in a line shorter
+// than 16, of a padded copy), and the bits of the bytes before it dropped.
 struct Sse2Classifier {
-  static BlockClasses Classify(const unsigned char* p, bool afterLead) {
-    const __m128i flip = _mm_set1_epi8(0x20);
-    const __m128i leadLo = _mm_set1_epi8(static_cast<char>(0xA1));
-    const __m128i leadSpan = _mm_set1_epi8(0xDC - 0xA1);
-    const __m128i trailLo = _mm_set1_epi8(0x40);
-    const __m128i trailSpan = _mm_set1_epi8(static_cast<char>(0xFC - 0x40));
-    const __m128i del = _mm_set1_epi8(0x7F);
+  // count: the block's bytes, 1 to 64; the 16 bytes before p + count are
+  // readable when count is below 16.
+  static BlockClasses Classify(const unsigned char* p, std::size_t count, bool) {
     BlockClasses c;
-    bool leadBefore = afterLead;  // a lead byte may stand right before these 16 bytes
-    for (int k = 0; k < 4; ++k) {
-      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-      // Lead and trail bytes matter only where a byte above 0x7F is, or where
-      // the first byte may complete a character begun before it.
-      const bool high = _mm_movemask_epi8(v) != 0;
-      if (high || leadBefore) {
-        // With bit 5 flipped, both lead ranges make one: 0xA1-0xDC.
-        __m128i d = _mm_sub_epi8(_mm_xor_si128(v, flip), leadLo);
-        c.lead |= Bits(_mm_cmpeq_epi8(_mm_min_epu8(d, leadSpan), d), k);
-        // Trail bytes: 0x40-0xFC but 0x7F.
-        __m128i t = _mm_sub_epi8(v, trailLo);
-        __m128i ok = _mm_andnot_si128(_mm_cmpeq_epi8(v, del), _mm_cmpeq_epi8(_mm_min_epu8(t, trailSpan), t));
-        c.trailOk |= Bits(ok, k);
-      }
-      leadBefore = high;
-      __m128i bs = _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'));
-      __m128i q = _mm_or_si128(
-          _mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
-          _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_setzero_si128())));
-      __m128i qm = _mm_cmpeq_epi8(v, _mm_set1_epi8('?'));
-      // Escapes are rare: one test for all five kinds first.
-      if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(q, bs), qm)) != 0) {
-        c.escaped |= Bits(q, k);
-        c.backslash |= Bits(bs, k);
-        c.question |= Bits(qm, k);
-      }
+    if (count == 64) {  // most blocks: four whole pieces, their bits at fixed places
+      for (int k = 0; k < 4; ++k) Piece(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k)), 0, 16 * k, c);
+      return c;
+    }
+    for (std::size_t at = 0; at < count; at += 16) {
+      const int drop = count - at < 16 ? static_cast<int>(16 - (count - at)) : 0;
+      Piece(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at - drop)), drop, static_cast<int>(at), c);
     }
     return c;
   }
 
+  // Every class of one piece, without a branch: in a mixed text the pieces
+  // with and without bytes above 0x7F come in no order a branch could foresee.
+  static inline __attribute__((always_inline)) void Piece(__m128i v, int drop, int bit, BlockClasses& c) {
+    // With bit 5 flipped, both lead ranges make one: 0xA1-0xDC.
+    const __m128i d = _mm_sub_epi8(_mm_xor_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8(static_cast<char>(0xA1)));
+    c.lead |= Bits(_mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(0xDC - 0xA1)), d), drop, bit);
+    // Trail bytes: 0x40-0xFC but 0x7F.
+    const __m128i t = _mm_sub_epi8(v, _mm_set1_epi8(0x40));
+    const __m128i ok = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)),
+                                        _mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(static_cast<char>(0xFC - 0x40))), t));
+    c.trailOk |= Bits(ok, drop, bit);
+    const __m128i q = _mm_or_si128(
+        _mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_setzero_si128())));
+    c.escaped |= Bits(q, drop, bit);
+    c.backslash |= Bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\')), drop, bit);
+    c.question |= Bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('?')), drop, bit);
+  }
+
   // The bytes that end a trigraph after ??, a bit per byte of the block; asked
   // only of blocks that hold a ? or follow one.
-  static std::uint64_t TrigraphEnds(const unsigned char* p) {
+  static std::uint64_t TrigraphEnds(const unsigned char* p, std::size_t count) {
     std::uint64_t ends = 0;
-    for (int k = 0; k < 4; ++k) {
-      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    for (std::size_t at = 0; at < count; at += 16) {
+      const int drop = count - at < 16 ? static_cast<int>(16 - (count - at)) : 0;
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at - drop));
       __m128i e = _mm_setzero_si128();
       for (char c : {'=', '(', '/', ')', '\'', '<', '!', '>', '-'})
         e = _mm_or_si128(e, _mm_cmpeq_epi8(v, _mm_set1_epi8(c)));
-      ends |= Bits(e, k);
+      ends |= Bits(e, drop, static_cast<int>(at));
     }
     return ends;
   }
@@ -131,9 +133,9 @@ constexpr std::array<unsigned char, 256> MakeClassBits() {
 constexpr std::array<unsigned char, 256> kClassBits = MakeClassBits();
 
 struct TableClassifier {
-  static BlockClasses Classify(const unsigned char* p, bool) {
+  static BlockClasses Classify(const unsigned char* p, std::size_t count, bool) {
     BlockClasses c;
-    for (int k = 0; k < 64; ++k) {
+    for (std::size_t k = 0; k < count; ++k) {
       std::uint64_t bit = std::uint64_t{1} << k;
       unsigned t = kClassBits[p[k]];
       if (t & 1) c.lead |= bit;
@@ -145,9 +147,9 @@ struct TableClassifier {
     return c;
   }
 
-  static std::uint64_t TrigraphEnds(const unsigned char* p) {
+  static std::uint64_t TrigraphEnds(const unsigned char* p, std::size_t count) {
     std::uint64_t ends = 0;
-    for (int k = 0; k < 64; ++k)
+    for (std::size_t k = 0; k < count; ++k)
       if (kClassBits[p[k]] & 32) ends |= std::uint64_t{1} << k;
     return ends;
   }
@@ -162,32 +164,37 @@ using Classifier = TableClassifier;
 // The masks of one line: where escapes go, and where a trail byte completes a
 // double-byte character.
 struct LineMasks {
-  std::vector<std::uint64_t> escape, trail;
+  std::unique_ptr<std::uint64_t[]> escape, trail;
+  std::size_t words = 0, room = 0;
   std::uint64_t escapes = 0;
 
   template <class C = Classifier>
   void Compute(const unsigned char* p, std::size_t n) {
-    const std::size_t words = n / 64 + 1;
-    escape.assign(words, 0);
-    trail.assign(words, 0);
+    words = n / 64 + 1;
+    if (words > room) {
+      room = words > 2 * room ? words : 2 * room;
+      escape.reset(new std::uint64_t[room]);
+      trail.reset(new std::uint64_t[room]);
+    }
     escapes = 0;
+    // A line shorter than 16 bytes is classified from a copy with room before
+    // it (the bytes past the line's end count as none at all).
+    unsigned char small[16];
+    if (n < 16) {
+      std::memset(small, 0, sizeof small);
+      std::memcpy(small + 16 - n, p, n);
+      p = small + 16 - n;
+    }
     bool afterLead = false;      // the block's first byte follows a lead that begins a character
     bool afterQuestion = false;  // the previous block ends with a ?
     // The previous block ends with ??: its last byte is escaped when this
     // block's first byte ends a trigraph.
     bool pendingTrigraph = false;
-    unsigned char tail[64];
     for (std::size_t w = 0; w < words; ++w) {
       const std::size_t at = w * 64;
       const unsigned char* block = p + at;
-      if (at + 64 > n) {
-        // The last block, padded with NUL, which is no trail byte (a lead
-        // byte at the end of the line stands alone) and ends no trigraph.
-        std::memset(tail, 0, sizeof tail);
-        std::memcpy(tail, p + at, n - at);
-        block = tail;
-      }
-      const BlockClasses c = C::Classify(block, afterLead);
+      const std::size_t count = n - at < 64 ? n - at : 64;
+      const BlockClasses c = C::Classify(block, count, afterLead);
       const std::uint64_t first = afterLead ? 1 : 0;
       // A lead-range byte that completes the character before it starts no run.
       const std::uint64_t lead = c.lead & ~(first & c.trailOk);
@@ -204,14 +211,14 @@ struct LineMasks {
       }
       afterLead = (lead >> 63) & ~(after >> 63) & 1;
       std::uint64_t esc = c.escaped | (c.backslash & ~completes) | lone;
-      if (c.question || pendingTrigraph) {
-        const std::uint64_t ends = C::TrigraphEnds(block);
+      // A ? that follows a ?, escaped when a trigraph's end follows it.
+      const std::uint64_t second = c.question & ((c.question << 1) | (afterQuestion ? 1 : 0));
+      if (second || pendingTrigraph) {  // ?? is rare; a lone ? needs no more
+        const std::uint64_t ends = C::TrigraphEnds(block, count);
         if (pendingTrigraph && (ends & 1)) {
           escape[w - 1] |= std::uint64_t{1} << 63;
           ++escapes;
         }
-        // A ? that follows a ?, escaped when a trigraph's end follows it.
-        const std::uint64_t second = c.question & ((c.question << 1) | (afterQuestion ? 1 : 0));
         esc |= second & (ends >> 1);
         pendingTrigraph = (second >> 63) & 1;
       }
@@ -249,6 +256,11 @@ LineMasks& Masks() {
   return masks;
 }
 
+// The line-end literal line with its line end, written at once.
+constexpr char kLineEndLiteralLineCrLfText[] = "\t\"\\xd\"\r\n";
+constexpr std::string_view kLineEndLiteralLineCrLf(kLineEndLiteralLineCrLfText, sizeof kLineEndLiteralLineCrLfText - 1);
+static_assert(kLineEndLiteralLineCrLf.substr(0, kLineEndLiteralLine.size()) == kLineEndLiteralLine);
+
 // Longest literal line: tab, quote, 80 bytes escaped as \ooo, a double-byte
 // character, quote, CR LF.
 constexpr std::size_t kMaxLiteralLine = 2 + 4 * kLiteralBytes + 2 + 3;
@@ -275,7 +287,9 @@ bool ClassifiersAgree(std::string_view line) {
   LineMasks fast, table;
   fast.Compute<Sse2Classifier>(p, line.size());
   table.Compute<TableClassifier>(p, line.size());
-  return fast.escape == table.escape && fast.trail == table.trail && fast.escapes == table.escapes;
+  const std::size_t bytes = fast.words * sizeof(std::uint64_t);
+  return fast.words == table.words && std::memcmp(fast.escape.get(), table.escape.get(), bytes) == 0 &&
+         std::memcmp(fast.trail.get(), table.trail.get(), bytes) == 0 && fast.escapes == table.escapes;
 #else
   (void)line;
   return true;
@@ -307,7 +321,19 @@ std::uint64_t WritePlainLine(TextWriter& out, std::string_view line) {
     char* o = out.Reserve(kMaxLiteralLine);
     *o++ = '\t';
     *o++ = '"';
-    for (;;) {
+    if (m.escapes == 0 || m.NextEscape(i, end) == end) {
+      // A literal without an escape: most of them, a whole one copied at a
+      // fixed size.
+      if (end - i >= kLiteralBytes) {
+        std::memcpy(o, p + i, kLiteralBytes);
+        if (end - i > kLiteralBytes) o[kLiteralBytes] = static_cast<char>(p[i + kLiteralBytes]);
+      } else {
+        std::memcpy(o, p + i, end - i);
+      }
+      o += end - i;
+      i = end;
+    }
+    for (; i < end;) {
       std::size_t x = m.NextEscape(i, end);
       std::memcpy(o, p + i, x - i);
       o += x - i;
@@ -320,7 +346,7 @@ std::uint64_t WritePlainLine(TextWriter& out, std::string_view line) {
     *o++ = '\n';
     out.Commit(o);
   }
-  out.WriteLine(kLineEndLiteralLine);
+  out.Write(kLineEndLiteralLineCrLf);
   return n + m.escapes + 1;
 }
 

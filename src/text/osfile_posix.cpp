@@ -63,8 +63,10 @@ OsFile OsFile::Create(const std::string& path, const FileId* notThis) {
   if (::fstat(static_cast<int>(file.handle_), &st) != 0) file.Fail(errno, IoOperation::kCreate);
   if (FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)} == *notThis)
     throw OutputIsInput(path);
-  // Only a regular file has a length to cut (a device such as a terminal has none).
-  if (S_ISREG(st.st_mode) && ::ftruncate(static_cast<int>(file.handle_), 0) != 0)
+  // Only a regular file has a length to cut (a device such as a terminal has
+  // none), and an empty one is left alone: on ext4 a cut to 0 bytes makes the
+  // file's close start writing it back, which costs more than writing it.
+  if (S_ISREG(st.st_mode) && st.st_size > 0 && ::ftruncate(static_cast<int>(file.handle_), 0) != 0)
     file.Fail(errno, IoOperation::kCreate);
   return file;
 }

@@ -43,6 +43,7 @@ bool TextReader::Fill() {
     }
     end_ = got;
   }
+  if (loads_++ == 0) firstLoad_ = end_;
   return true;
 }
 
@@ -71,10 +72,8 @@ bool TextReader::FillConverted() {
   return true;
 }
 
-bool TextReader::Eof() { return pos_ == end_ && !Fill(); }
-
-TextReader::LineInfo TextReader::ReadLine(std::string_view& line, std::size_t limit,
-                                          std::uint64_t measureLimit) {
+TextReader::LineInfo TextReader::ReadLineSlow(std::string_view& line, std::size_t limit,
+                                              std::uint64_t measureLimit) {
   LineInfo info;
   spill_.clear();
   bool spilled = false;
@@ -129,9 +128,17 @@ TextReader::LineInfo TextReader::ReadLine(std::string_view& line, std::size_t li
 }
 
 void TextReader::Rewind() {
+  if (!converter_ && ended_ && loads_ <= 1) {
+    // The whole text came in one load, and the buffer still holds it (the
+    // load that found the end brought no byte): it is read again from there.
+    pos_ = 0;
+    end_ = loads_ == 1 ? firstLoad_ : 0;
+    return;
+  }
   file_.Rewind();
   pos_ = end_ = 0;
   ended_ = false;
+  loads_ = 0;
   if (converter_) {
     converter_->Reset();
     rawPos_ = rawEnd_ = 0;

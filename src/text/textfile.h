@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,7 +31,7 @@ class TextReader {
   TextReader& operator=(TextReader&&) noexcept;
 
   // True when the next byte is Ctrl-Z or no byte is left.
-  bool Eof();
+  bool Eof() { return pos_ == end_ && !Fill(); }
 
   // What ReadLine learnt of the line beyond the bytes it holds.
   struct LineInfo {
@@ -53,9 +54,27 @@ class TextReader {
   // line longer than any limit of ours never sits whole in memory. With equal
   // limits, a long line is read in pieces of that size.
   LineInfo ReadLine(std::string_view& line, std::size_t limit = SIZE_MAX,
-                    std::uint64_t measureLimit = kMeasureLimit);
+                    std::uint64_t measureLimit = kMeasureLimit) {
+    // Most lines lie whole in the buffer, their CR and the byte after it too.
+    if (pos_ < end_) {
+      const char* start = buf_.get() + pos_;
+      if (const void* cr = std::memchr(start, '\r', end_ - pos_)) {
+        const std::size_t n = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
+        if (n <= limit && n <= measureLimit && pos_ + n + 1 < end_) {
+          line = std::string_view(start, n);
+          LineInfo info;
+          info.length = n;
+          pos_ += n + 1;
+          if (buf_[pos_] == '\n') ++pos_;
+          return info;
+        }
+      }
+    }
+    return ReadLineSlow(line, limit, measureLimit);
+  }
 
-  // Starts again from the first byte.
+  // Starts again from the first byte (a text that came whole in one load of
+  // the buffer is taken from there, not read again).
   void Rewind();
   FileId Id() const { return file_.Id(); }
   void Close() { file_.Close(); }
@@ -67,6 +86,8 @@ class TextReader {
   Replacements replacements() const;
 
  private:
+  // ReadLine for a line that runs over the buffer's end or a limit.
+  LineInfo ReadLineSlow(std::string_view& line, std::size_t limit, std::uint64_t measureLimit);
   bool Fill();           // loads more bytes; false at the end of the text
   bool FillConverted();  // the same through the converter
 
@@ -80,6 +101,10 @@ class TextReader {
   std::unique_ptr<char[]> buf_;
   std::size_t pos_ = 0, end_ = 0;
   bool ended_ = false;  // the file's end or a Ctrl-Z has been met
+  // Loads of bytes into the buffer since the start, and the first one's size:
+  // a text that came whole in one load is rewound without reading it again.
+  std::uint64_t loads_ = 0;
+  std::size_t firstLoad_ = 0;
   std::string spill_;   // a line that runs over a refill of the buffer
   // A converted reading: the converter and the file's bytes not yet converted.
   std::unique_ptr<TextConverter> converter_;

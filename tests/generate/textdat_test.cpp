@@ -459,6 +459,41 @@ TEST(EncipheredForm, CheckStepMatchesTheByteWalk) {
   }
 }
 
+// Both ways of writing the values give "%3d," for every byte value.
+TEST(EncipheredForm, ValueTextsAgree) { EXPECT_TRUE(ValueTextsAgree()); }
+
+// Lines of every length around the steps of 16 values and the rows of 20,
+// and lines longer than a volume (the volume object itself sets no limit),
+// with key windows short and long, decipher to the stream they came from.
+TEST(EncipheredForm, AnyLineLengthAndKeyLengthDeciphers) {
+  std::mt19937 rng(5);
+  std::vector<std::size_t> lengths;
+  for (std::size_t n = 0; n <= 70; ++n) lengths.push_back(n);
+  for (std::size_t n : {255u, 256u, 257u, 24999u, 30000u, 70000u, 3u}) lengths.push_back(n);
+  for (std::size_t keyLength : {1u, 7u, 16u, 17u, 256u}) {
+    SCOPED_TRACE(keyLength);
+    std::string password(keyLength, '\0');
+    for (char& c : password) c = static_cast<char>(rng());
+    testing::TempFolder dir;
+    const std::string path = dir.File("TextDat.c1");
+    std::string stream;
+    TextWriter out(path);
+    CipherVolume cipher(out, password);
+    for (std::size_t n : lengths) {
+      std::string line(n, '\0');
+      for (char& c : line) c = static_cast<char>(rng());
+      cipher.WriteLine(line);
+      stream += line + "\r";
+    }
+    cipher.Finish();
+    out.Close();
+    const TextDatFile f = ReadTextDat(path);
+    EXPECT_EQ(f.textSize, stream.size());
+    EXPECT_TRUE(testing::Decipher(f.data, password) == stream);
+    EXPECT_EQ(cipher.check(), NaiveCheck(stream));
+  }
+}
+
 TEST(Writer, PasswordAskedForEachVolume) {
   Lines lines;
   for (int i = 0; i < 6; ++i) lines.push_back(Repeat(14000, static_cast<char>('a' + i)) + "\"q\\");

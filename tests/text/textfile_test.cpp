@@ -98,21 +98,31 @@ TEST(TextReader, EofIsTrueAtCtrlZAndAfterTheLastLine) {
   EXPECT_TRUE(in.Eof());
 }
 
+// From the end, from the middle and before the first read; a text that comes
+// in one load of the buffer, in several, empty, and cut by a Ctrl-Z.
 TEST(TextReader, RewindStartsAgain) {
-  TempFolder dir;
-  WriteFileBytes(dir.File("in.txt"),
-                 "one\r\ntwo\x1A"
-                 "x");
-  TextReader in(dir.File("in.txt"));
-  std::string_view line;
-  while (!in.Eof()) in.ReadLine(line);
-  in.Rewind();
-  Lines again;
-  while (!in.Eof()) {
-    in.ReadLine(line);
-    again.emplace_back(line);
+  std::string big;
+  for (int i = 0; big.size() < 3 * kReadBuffer; ++i) big += "line " + std::to_string(i) + "\r\n";
+  for (const std::string& text : {std::string("one\r\ntwo\x1A" "x"), std::string("one\r\ntwo"), std::string(),
+                                  std::string("\x1A" "x"), big, big + "\x1A" "x"}) {
+    const Lines all = ReadBytes(text);
+    for (std::size_t stop : {all.size(), all.size() / 2, std::size_t{0}}) {
+      TempFolder dir;
+      WriteFileBytes(dir.File("in.txt"), text);
+      TextReader in(dir.File("in.txt"));
+      std::string_view line;
+      for (std::size_t i = 0; i < stop; ++i) in.ReadLine(line);
+      EXPECT_EQ(in.Eof(), stop == all.size());
+      in.Rewind();
+      Lines again;
+      while (!in.Eof()) {
+        in.ReadLine(line);
+        again.emplace_back(line);
+      }
+      EXPECT_EQ(again, all) << text.size() << " bytes, rewound after " << stop << " lines";
+    }
   }
-  EXPECT_EQ(again, (Lines{"one", "two"}));
+  EXPECT_EQ(ReadBytes("one\r\ntwo\x1A" "x"), (Lines{"one", "two"}));
 }
 
 // Lines and line ends at the edges of the reader's buffer.
@@ -330,6 +340,22 @@ TEST(TextWriter, LinesEndWithCrLfAndNothingIsAdded) {
   out.WriteLine("");
   out.Close();
   EXPECT_EQ(ReadFileBytes(path), "one\r\n\r\ntwo\0\x1A\x83\n\r\n"s);
+}
+
+// The writer that checks its file against the input cuts the file itself:
+// an older, longer content must go, and an empty file (left as it is) too.
+TEST(TextWriter, CheckedCreateEmptiesAnExistingFile) {
+  TempFolder dir;
+  const std::string input = dir.File("in.txt"), path = dir.File("out.txt");
+  WriteFileBytes(input, "input");
+  const FileId inputId = TextReader(input).Id();
+  for (const std::string& before : {std::string(300000, 'x'), std::string("old"), std::string()}) {
+    WriteFileBytes(path, before);
+    TextWriter out(path, &inputId);
+    out.WriteLine("new");
+    out.Close();
+    EXPECT_EQ(ReadFileBytes(path), "new\r\n") << before.size();
+  }
 }
 
 TEST(TextWriter, LargeAndSmallWritesKeepTheirOrder) {
