@@ -711,12 +711,7 @@ void ExpectQuestionBox(const Pressed& pressed, const std::wstring& text) {
   EXPECT_EQ(box.buttons.size(), 3u);
   ASSERT_FALSE(pressed.atBoxes.empty());
   EXPECT_EQ(pressed.atBoxes[0], kIdle) << "the hourglass or the run showed while the box waited";
-  MONITORINFO monitor{};
-  monitor.cbSize = sizeof monitor;
-  ::GetMonitorInfoW(::MonitorFromRect(&box.rect, MONITOR_DEFAULTTOPRIMARY), &monitor);
-  const RECT& s = monitor.rcMonitor;
-  EXPECT_NEAR((box.rect.left + box.rect.right) / 2, (s.left + s.right) / 2, 1);
-  EXPECT_NEAR((box.rect.top + box.rect.bottom) / 2, (s.top + s.bottom) / 2, 1);
+  testing::ExpectCentredOnScreen(box.rect);
 }
 
 constexpr wchar_t kUtf8LfQuestion[] =

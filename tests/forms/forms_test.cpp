@@ -437,12 +437,7 @@ TEST_F(FormsTest, TheErrorDialogIsCentredWithItsCaptionIconAndOneOkForEnterAndEs
   EXPECT_EQ(box.buttons, std::vector<std::wstring>{L"OK"});
   EXPECT_EQ(LOWORD(defaultId), IDOK);
 
-  MONITORINFO monitor{};
-  monitor.cbSize = sizeof monitor;
-  ::GetMonitorInfoW(::MonitorFromRect(&box.rect, MONITOR_DEFAULTTOPRIMARY), &monitor);
-  const RECT& s = monitor.rcMonitor;
-  EXPECT_NEAR((box.rect.left + box.rect.right) / 2, (s.left + s.right) / 2, 1);
-  EXPECT_NEAR((box.rect.top + box.rect.bottom) / 2, (s.top + s.bottom) / 2, 1);
+  testing::ExpectCentredOnScreen(box.rect);
 }
 
 TEST_F(FormsTest, TheHourGlassShowsOverTheFormsUntilTheDefaultCursorIsBack) {

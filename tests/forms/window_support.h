@@ -99,6 +99,15 @@ inline Rect LabelRect(HWND label, Rect stored) {
   if (TextWidth(label) > stored.width) stored.width = TextWidth(label);
   return stored;
 }
+// A window rectangle centred on its monitor, to a pixel.
+inline void ExpectCentredOnScreen(const RECT& r) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  ::GetMonitorInfoW(::MonitorFromRect(&r, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  const RECT& s = monitor.rcMonitor;
+  EXPECT_NEAR((r.left + r.right) / 2, (s.left + s.right) / 2, 1);
+  EXPECT_NEAR((r.top + r.bottom) / 2, (s.top + s.bottom) / 2, 1);
+}
 inline SIZE ClientSize(HWND hwnd) {
   RECT r;
   ::GetClientRect(hwnd, &r);
