@@ -207,11 +207,11 @@ bool SameFolder(std::string_view viewer, std::string_view save) {
 }
 
 void WriteVolumeMakeFile(const std::string& folder, int n, std::string_view addinName,
-                         const FileId* notThis) {
+                         const FileId* notThis, FileThread* files) {
   TextReader in(JoinPath(folder, kTemplateFileName));
   const std::uint64_t stop = StopLine(in);
   in.Rewind();
-  TextWriter out(JoinPath(folder, VolumeMakeFileName(n)), notThis);
+  TextWriter out(JoinPath(folder, VolumeMakeFileName(n)), notThis, files);
   const std::string redirect = " < " + ResponseFileName(n);
   PieceSearch maker(kAddinMaker);
   for (std::uint64_t line = 0; line < stop && !in.Eof(); ++line) {
@@ -247,8 +247,8 @@ void WriteVolumeMakeFile(const std::string& folder, int n, std::string_view addi
 }
 
 void WriteResponseFile(const std::string& folder, int n, std::string_view title,
-                       std::string_view addinName, const FileId* notThis) {
-  TextWriter out(JoinPath(folder, ResponseFileName(n)), notThis);
+                       std::string_view addinName, const FileId* notThis, FileThread* files) {
+  TextWriter out(JoinPath(folder, ResponseFileName(n)), notThis, files);
   out.WriteLine(title);
   out.WriteLine(addinName);
   out.WriteLine("adi");
@@ -257,11 +257,11 @@ void WriteResponseFile(const std::string& folder, int n, std::string_view title,
 }
 
 void WriteBatchFile(const Folders& folders, std::string_view addinFileName, int volumes,
-                    const FileId* notThis) {
+                    const FileId* notThis, FileThread* files) {
   const bool copy = !SameFolder(folders.pagexSrc, folders.addinSave);
   const std::string save = copy ? BatchFolderValue(folders.addinSave) : std::string();
   const std::string path = BatchFolderValue(folders.lsicBin);
-  TextWriter out(JoinPath(folders.pagexSrc, kBatchFileName), notThis);
+  TextWriter out(JoinPath(folders.pagexSrc, kBatchFileName), notThis, files);
   out.WriteLine("path " + path);
   for (int n = 1; n <= volumes; ++n) {
     const std::string num = std::to_string(n);

@@ -11,6 +11,7 @@
 
 namespace pagex {
 
+class FileThread;
 
 // Volume n of `volumes`: the title, with " " and n when there are several.
 std::string VolumeTitle(std::string_view title, int n, int volumes);
@@ -77,13 +78,15 @@ bool SameFolder(std::string_view viewer, std::string_view save);
 // and what follows it left out, then four lines that compile the viewer. A
 // template line of any length is read in pieces, in bounded memory.
 // Each file is refused (OutputIsInput) where it is opened when it is the file
-// `notThis`, the run's input.
+// `notThis`, the run's input. With `files`, that thread creates and closes
+// the files (filethread.h): they are all closed once its Finish has returned.
 void WriteVolumeMakeFile(const std::string& folder, int n, std::string_view addinName,
-                         const FileId* notThis = nullptr);
+                         const FileId* notThis = nullptr, FileThread* files = nullptr);
 void WriteResponseFile(const std::string& folder, int n, std::string_view title,
-                       std::string_view addinName, const FileId* notThis = nullptr);
+                       std::string_view addinName, const FileId* notThis = nullptr,
+                       FileThread* files = nullptr);
 // Writes AdiGen.bat for volumes 1 to `volumes` of the add-in file name.
 void WriteBatchFile(const Folders& folders, std::string_view addinFileName, int volumes,
-                    const FileId* notThis = nullptr);
+                    const FileId* notThis = nullptr, FileThread* files = nullptr);
 
 }  // namespace pagex

@@ -2,6 +2,7 @@
 
 #include "generate/messages.h"
 #include "text/errors.h"
+#include "text/filethread.h"
 #include "text/osfile.h"
 
 namespace pagex {
@@ -98,12 +99,17 @@ CreateResult RunCreate(CreateHost& host, Folders folders, int* volumes) {
     host.InputError(error);
     return CreateResult::kInputChanged;
   }
+  // The make files are written here, between reads of the template; the
+  // response files and the batch file, which take no reading, by a second
+  // thread meanwhile. All are written and closed before the build starts.
+  FileThread files;
   for (int n = 1; n <= v; ++n) {
     const std::string addin = VolumeAddinName(name, n, v);
     WriteVolumeMakeFile(folders.pagexSrc, n, addin, &input);
-    WriteResponseFile(folders.pagexSrc, n, VolumeTitle(title, n, v), addin, &input);
+    WriteResponseFile(folders.pagexSrc, n, VolumeTitle(title, n, v), addin, &input, &files);
   }
-  WriteBatchFile(folders, name, v, &input);
+  WriteBatchFile(folders, name, v, &input, &files);
+  files.Finish();
   host.StartBuild(JoinPath(folders.pagexSrc, kBatchFileName), folders.pagexSrc);
   return CreateResult::kStarted;
 }

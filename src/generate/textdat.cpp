@@ -1,6 +1,7 @@
 #include "generate/textdat.h"
 
 #include "text/osfile.h"
+#include "text/filethread.h"
 
 namespace pagex {
 
@@ -26,13 +27,16 @@ int MakeTextDatFiles(const std::string& source, const std::string& folder, Write
 
   host.RunStarted();
   RunGuard guard{host};
+  // A second thread creates and closes the files while this one makes the
+  // volumes; every file is closed before the run ends, on every way out.
+  FileThread files;
   VolumeLines lines(in);
   int written = 0;
   while (lines.HasLine() && !host.Aborted()) {
     host.HandleMessages();
     lines.BeginVolume();
     const int volume = written + 1;
-    TextWriter out(JoinPath(folder, TextDatName(volume)), &input);
+    TextWriter out(JoinPath(folder, TextDatName(volume)), &input, &files);
     const std::string password = host.VolumePassword();
     std::string_view line;
     if (password.empty()) {
@@ -49,6 +53,7 @@ int MakeTextDatFiles(const std::string& source, const std::string& folder, Write
     out.Close();
     host.VolumeWritten(written);
   }
+  files.Finish();
   if (replaced) *replaced = in.replacements();
   in.Close();
   return written;

@@ -45,7 +45,9 @@ class WriterHost {
   // The password of the volume about to begin, asked afresh for each: the
   // enciphered form when it is not empty, the plain form otherwise.
   virtual std::string VolumePassword() = 0;
-  // A volume's file is written in full.
+  // A volume's file is made in full and handed over to be written by a
+  // second thread: a failure to write it ends the run at a later volume or
+  // at the end, and the run returns only once every file is closed.
   virtual void VolumeWritten(int volume) { (void)volume; }
 };
 

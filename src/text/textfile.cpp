@@ -11,7 +11,7 @@ constexpr char kCr = 13, kLf = 10, kCtrlZ = 26;
 }
 
 TextReader::TextReader(const std::string& path, ReadOptions options)
-    : file_(OsFile::OpenRead(path)), options_(options), buf_(new char[kBufferSize]) {
+    : file_(OsFile::OpenRead(path)), options_(options), buf_(NewIoBuffer()) {
   if (!options_.AsItStands()) {
     converter_ = std::make_unique<TextConverter>(options_);
     raw_.reset(new char[kRawSize]);
@@ -146,15 +146,39 @@ void TextReader::Rewind() {
   }
 }
 
-TextWriter::TextWriter(const std::string& path, const FileId* notThis)
-    : file_(OsFile::Create(path, notThis)), buf_(new char[kBufferSize]) {
+TextWriter::TextWriter(const std::string& path, const FileId* notThis, FileThread* files) {
+  if (files) {
+    buf_ = files->TakeBuffer();
+    ticket_ = files->Create(path, notThis);
+    files_ = files;
+    asked_ = true;
+  } else {
+    file_ = OsFile::Create(path, notThis);
+    buf_ = NewIoBuffer();
+  }
   pos_ = buf_.get();
   limit_ = pos_ + kBufferSize;
+}
+
+TextWriter::~TextWriter() {
+  // Given up before Close: the file is created all the same, as without a
+  // thread, and closed quietly with what was written.
+  if (asked_) {
+    try {
+      file_ = files_->Take(ticket_);
+    } catch (...) {
+      // a failure the way out does not need
+    }
+  }
 }
 
 void TextWriter::Flush() {
   std::size_t n = static_cast<std::size_t>(pos_ - buf_.get());
   pos_ = buf_.get();
+  if (asked_) {
+    asked_ = false;
+    file_ = files_->Take(ticket_);
+  }
   if (n > 0) file_.Write(buf_.get(), n);
 }
 
@@ -169,8 +193,21 @@ void TextWriter::WriteSlow(std::string_view s) {
 }
 
 void TextWriter::Close() {
+  if (!files_) {
+    Flush();
+    file_.Close();
+    return;
+  }
+  if (asked_) {
+    // The whole file is in the buffer: written and closed there.
+    asked_ = false;
+    const std::size_t n = static_cast<std::size_t>(pos_ - buf_.get());
+    pos_ = limit_ = nullptr;
+    files_->WriteAndClose(ticket_, std::move(buf_), n);
+    return;
+  }
   Flush();
-  file_.Close();
+  files_->Close(std::move(file_));
 }
 
 }  // namespace pagex

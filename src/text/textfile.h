@@ -18,6 +18,8 @@
 
 #include "text/osfile.h"
 #include "text/reading.h"
+#include "text/filethread.h"
+#include "text/iobuffer.h"
 
 namespace pagex {
 
@@ -91,14 +93,14 @@ class TextReader {
   bool Fill();           // loads more bytes; false at the end of the text
   bool FillConverted();  // the same through the converter
 
-  static constexpr std::size_t kBufferSize = 1 << 18;
+  static constexpr std::size_t kBufferSize = kIoBufferSize;
   // The file's bytes before conversion; no conversion gives more bytes than it
   // takes, so one chunk fits the buffer.
   static constexpr std::size_t kRawSize = kTextChunk;
   static_assert(kRawSize <= kBufferSize);
   OsFile file_;
   ReadOptions options_;
-  std::unique_ptr<char[]> buf_;
+  IoBuffer buf_;
   std::size_t pos_ = 0, end_ = 0;
   bool ended_ = false;  // the file's end or a Ctrl-Z has been met
   // Loads of bytes into the buffer since the start, and the first one's size:
@@ -117,7 +119,14 @@ class TextWriter {
  public:
   // Creates the file, emptying an existing one; with `notThis`, raises
   // OutputIsInput instead when the file is that one (see OsFile::Create).
-  explicit TextWriter(const std::string& path, const FileId* notThis = nullptr);
+  // With `files`, that thread creates and closes the file and, when it fits
+  // the buffer, writes it (filethread.h); a failure there is raised by a
+  // later step of the thread (the next file's creation) or by its Finish.
+  explicit TextWriter(const std::string& path, const FileId* notThis = nullptr,
+                      FileThread* files = nullptr);
+  ~TextWriter();
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
 
   void Write(std::string_view s) {
     if (s.size() > static_cast<std::size_t>(limit_ - pos_)) return WriteSlow(s);
@@ -144,9 +153,12 @@ class TextWriter {
   void WriteSlow(std::string_view s);
   void Flush();
 
-  static constexpr std::size_t kBufferSize = 1 << 18;
+  static constexpr std::size_t kBufferSize = kIoBufferSize;
   OsFile file_;
-  std::unique_ptr<char[]> buf_;
+  FileThread* files_ = nullptr;
+  std::uint64_t ticket_ = 0;
+  bool asked_ = false;  // the file is asked of files_ and not yet taken
+  IoBuffer buf_;
   char* pos_;
   char* limit_;
 };

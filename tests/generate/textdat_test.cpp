@@ -692,8 +692,10 @@ TEST(Writer, MissingInputDoesNothingElse) {
   EXPECT_FALSE(FileExists(run.TextDat(1)));
 }
 
+// Files are written by a second thread: a failure there is raised at the next
+// volume or at the end, no later file is made, and the run ends as always.
 TEST(Writer, FolderThatCannotBeWritten) {
-  WriterRun run("text\r\n");
+  WriterRun run(testing::JoinCrLf({Repeat(20000, 'a'), Repeat(20000, 'b')}));
   WriteFileBytes(run.dir.File("a-file"), "x");
   try {
     MakeTextDatFiles(run.dir.File("input.txt"), run.dir.File("a-file"), run.host);
@@ -701,16 +703,18 @@ TEST(Writer, FolderThatCannotBeWritten) {
   } catch (const IoError& e) {
     EXPECT_NE(e.code(), 0);
   }
-  EXPECT_EQ(run.host.calls, (Lines{"RunStarted", "HandleMessages", "RunEnded"}));
+  EXPECT_EQ(run.host.calls.front(), "RunStarted");
+  EXPECT_EQ(run.host.calls.back(), "RunEnded");
 }
 
 #ifndef _WIN32
-// A full disk: the file in hand fails, the run ends, its files are closed.
+// A full disk: the file in hand fails, no later file is made, the run ends and
+// its files are closed.
 TEST(Writer, FullDisk) {
   if (!FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   for (int failing : {1, 2}) {
     SCOPED_TRACE("volume " + std::to_string(failing) + " on a full disk");
-    WriterRun run(testing::JoinCrLf({Repeat(20000, 'a'), Repeat(20000, 'b')}));
+    WriterRun run(testing::JoinCrLf({Repeat(20000, 'a'), Repeat(20000, 'b'), Repeat(20000, 'c')}));
     std::filesystem::create_symlink("/dev/full", run.TextDat(failing));
     const int fds = testing::OpenFdCount();
     try {
@@ -721,9 +725,8 @@ TEST(Writer, FullDisk) {
     }
     EXPECT_EQ(testing::OpenFdCount(), fds);
     EXPECT_EQ(run.host.calls.back(), "RunEnded");
-    EXPECT_EQ(std::count(run.host.calls.begin(), run.host.calls.end(), "VolumeWritten 1"),
-              failing == 2 ? 1 : 0);
-    EXPECT_EQ(std::count(run.host.calls.begin(), run.host.calls.end(), "VolumeWritten 2"), 0);
+    if (failing == 2) EXPECT_EQ(ReadTextDat(run.TextDat(1)).data, Repeat(20000, 'a') + "\r");
+    EXPECT_FALSE(FileExists(run.TextDat(failing + 1)));
   }
 }
 #endif

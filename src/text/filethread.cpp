@@ -1,0 +1,220 @@
+#include "text/filethread.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+
+namespace pagex {
+
+namespace {
+
+// How long either side looks for the other's next step before it sleeps (some
+// 40 microseconds): a sleep and a wake cost the system more than a short
+// wait, and the files of a run come some tens of microseconds apart.
+constexpr int kSpins = 2000;
+
+inline void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+}  // namespace
+
+FileThread::FileThread(bool second) {
+  if (!second) return;
+  try {
+    thread_ = std::thread([this] { Run(); });
+  } catch (const std::system_error&) {
+    // No second thread to be had: each job is carried out as it is given.
+  }
+}
+
+FileThread::~FileThread() {
+  if (!thread_.joinable()) return;
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+    if (threadWaits_) work_.notify_one();
+  }
+  thread_.join();
+}
+
+void FileThread::RaiseFailure() {
+  if (failure_) std::rethrow_exception(failure_);
+}
+
+IoBuffer FileThread::TakeBuffer() {
+  {
+    std::lock_guard lock(mutex_);
+    if (!spare_.empty()) {
+      // The one back longest: its bytes have likely left the other processor's cache.
+      IoBuffer buffer = std::move(spare_.front());
+      spare_.pop_front();
+      return buffer;
+    }
+  }
+  return NewIoBuffer();
+}
+
+std::uint64_t FileThread::Create(const std::string& path, const FileId* notThis) {
+  if (failed_.load(std::memory_order_relaxed)) {
+    std::lock_guard lock(mutex_);
+    RaiseFailure();
+  }
+  Job job;
+  job.kind = Kind::kCreate;
+  job.ticket = asked_;
+  job.path = path;
+  if (notThis) {
+    job.notThis = *notThis;
+    job.check = true;
+  }
+  Give(std::move(job));
+  return asked_++;
+}
+
+void FileThread::Close(OsFile&& file) {
+  Job job;
+  job.kind = Kind::kClose;
+  job.file = std::move(file);
+  Give(std::move(job));
+}
+
+void FileThread::WriteAndClose(std::uint64_t ticket, IoBuffer buffer, std::size_t n) {
+  Job job;
+  job.kind = Kind::kWriteAndClose;
+  job.ticket = ticket;
+  job.buffer = std::move(buffer);
+  job.n = n;
+  Give(std::move(job));
+}
+
+void FileThread::Give(Job&& job) {
+  std::unique_lock lock(mutex_);
+  if (!thread_.joinable()) {
+    // Carried out here and now, as a TextWriter of its own would.
+    Carry(job, lock);
+    if (job.buffer) spare_.push_back(std::move(job.buffer));
+    return;
+  }
+  if (Full()) {
+    do {
+      callerWaits_ = true;
+      done_.wait(lock);
+      callerWaits_ = false;
+    } while (!HalfDone());
+  }
+  if (job.buffer) ++buffersOut_;
+  jobs_.push_back(std::move(job));
+  given_.fetch_add(1, std::memory_order_release);
+  if (threadWaits_) work_.notify_one();
+}
+
+OsFile FileThread::Take(std::uint64_t ticket) {
+  for (int i = 0; i < kSpins && created_.load(std::memory_order_acquire) <= ticket &&
+                  !failed_.load(std::memory_order_relaxed);
+       ++i)
+    Pause();
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    RaiseFailure();
+    auto it = std::find_if(made_.begin(), made_.end(), [ticket](const Made& m) { return m.ticket == ticket; });
+    if (it != made_.end()) {
+      OsFile file = std::move(it->file);
+      made_.erase(it);
+      return file;
+    }
+    if (Idle()) throw std::logic_error("FileThread::Take: no such file");
+    callerWaits_ = true;
+    done_.wait(lock);
+    callerWaits_ = false;
+  }
+}
+
+void FileThread::Finish() {
+  std::unique_lock lock(mutex_);
+  while (!Idle()) {
+    callerWaits_ = true;
+    done_.wait(lock);
+    callerWaits_ = false;
+  }
+  RaiseFailure();
+}
+
+void FileThread::Carry(Job& job, std::unique_lock<std::mutex>& lock) {
+  if (failure_) return;  // dropped; a file given back is closed quietly as the job goes
+  OsFile file;
+  if (job.kind == Kind::kWriteAndClose) {
+    auto it = std::find_if(made_.begin(), made_.end(), [&job](const Made& m) { return m.ticket == job.ticket; });
+    if (it == made_.end()) return;
+    file = std::move(it->file);
+    made_.erase(it);
+  }
+  lock.unlock();
+  std::exception_ptr failure;
+  try {
+    switch (job.kind) {
+      case Kind::kCreate:
+        file = OsFile::Create(job.path, job.check ? &job.notThis : nullptr);
+        break;
+      case Kind::kClose:
+        job.file.Close();
+        break;
+      case Kind::kWriteAndClose:
+        file.Write(job.buffer.get(), job.n);
+        file.Close();
+        break;
+    }
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  lock.lock();
+  if (failure) {
+    failure_ = failure;
+    failed_.store(true, std::memory_order_relaxed);
+    made_.clear();  // every file created and not taken, closed quietly
+  } else if (job.kind == Kind::kCreate) {
+    made_.push_back({job.ticket, std::move(file)});
+  }
+  if (job.kind == Kind::kCreate) created_.fetch_add(1, std::memory_order_release);
+}
+
+void FileThread::Run() {
+  std::uint64_t seen = 0;  // jobs taken from the queue
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    if (jobs_.empty() && !stop_) {
+      lock.unlock();
+      for (int i = 0; i < kSpins && given_.load(std::memory_order_acquire) == seen; ++i) Pause();
+      lock.lock();
+      while (jobs_.empty() && !stop_) {
+        threadWaits_ = true;
+        work_.wait(lock);
+        threadWaits_ = false;
+      }
+    }
+    if (jobs_.empty()) return;
+    Job job = std::move(jobs_.front());
+    jobs_.pop_front();
+    ++seen;
+    busy_ = true;
+    Carry(job, lock);
+    const Kind kind = job.kind;
+    IoBuffer buffer = std::move(job.buffer);
+    lock.unlock();
+    job = Job();  // a path freed, a file given back closed quietly, outside the lock
+    lock.lock();
+    busy_ = false;
+    if (buffer) {
+      --buffersOut_;
+      spare_.push_back(std::move(buffer));
+    }
+    // The caller waits for a file, for the end, or for room in the queue: for
+    // room it is woken once half of the queue is done, not for every job.
+    if (callerWaits_ && (kind == Kind::kCreate || HalfDone() || Idle())) done_.notify_one();
+  }
+}
+
+}  // namespace pagex
