@@ -28,9 +28,16 @@ echo "==== Windows tests (x86_64, Wine) ===="
 win64_rc=${PIPESTATUS[0]}
 
 echo "==== Windows tests (i686, Wine) ===="
-"$here/wine-session.sh" "$root/wineprefix" \
-  ctest --test-dir "$root/win32" --output-on-failure --no-tests=error 2>&1 | tee "$logs/win32.log"
-win32_rc=${PIPESTATUS[0]}
+if "$here/can-run-i386.sh"; then
+  "$here/wine-session.sh" "$root/wineprefix" \
+    ctest --test-dir "$root/win32" --output-on-failure --no-tests=error 2>&1 | tee "$logs/win32.log"
+  win32_rc=${PIPESTATUS[0]}
+else
+  # Built all the same (so it compiles and links); only running it needs 32-bit support.
+  echo "skipped: this machine cannot run 32-bit programs (its kernel has no IA-32" \
+    "emulation, or wine32 is missing), so the i686 build is built but not run" | tee "$logs/win32.log"
+  win32_rc=0
+fi
 
 # ctest's summary: from its "tests passed" line to the end (includes any failure list).
 summary() {

@@ -15,9 +15,12 @@ mkdir -p "$(dirname "$prefix")"
 exec 9>"$prefix.lock"
 flock 9
 # Raised whenever what a prefix gets changes: an older prefix is made anew. So is one
-# made before wine32 was installed, which cannot run 32-bit programs.
+# made before wine32 was installed, which cannot run 32-bit programs (where this machine
+# can run them at all).
 version=6
-wow64_ready() { [[ ! -e /usr/lib/i386-linux-gnu/wine ]] || [[ -e $prefix/drive_c/windows/syswow64/kernel32.dll ]]; }
+wow64_ready() {
+  [[ -e $prefix/drive_c/windows/syswow64/kernel32.dll ]] || ! "$(dirname "${BASH_SOURCE[0]}")/can-run-i386.sh"
+}
 [[ -f $prefix/.pagex-ready && $(cat "$prefix/.pagex-ready") == "$version" ]] && wow64_ready && exit 0
 
 export WINEPREFIX=$prefix

@@ -320,9 +320,12 @@ class AtVolume {
     const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
     if (code == HC_ACTION && active_ && MainFm && sent->message == BM_GETCHECK &&
         sent->hwnd == H(MainFm->PasswordCbx)) {
-      // The box is read at other times too (its own click): the volume is the
-      // highest text data file there is.
-      int n = 0;
+      // The writer reads the box once a volume's file is asked for; a second
+      // thread creates it, so it may come a moment later. The box is read at
+      // other times too (its own click), when no new file comes: the volume is
+      // the highest text data file there is once the next one has come.
+      int n = active_->seen_;
+      for (int waited = 0; waited < 100 && !Exists(active_->w_.TextDat(n + 1)); ++waited) ::Sleep(2);
       while (Exists(active_->w_.TextDat(n + 1))) ++n;
       if (n > active_->seen_) {
         active_->seen_ = n;

@@ -66,7 +66,7 @@ TEST_P(FileThreadTest, FailureStopsLaterFilesAndIsRaised) {
   FileThread files(GetParam());
   bool raised = false;
   try {
-    for (const std::string& name : {"first", "input.txt", "later", "last"}) {
+    for (const char* name : {"first", "input.txt", "later", "last"}) {
       TextWriter out(dir.File(name), &inputId, &files);
       out.WriteLine("new");
       out.Close();
