@@ -7,21 +7,6 @@
 
 namespace pagex {
 
-namespace {
-
-// How long either side looks for the other's next step before it sleeps (some
-// 40 microseconds): a sleep and a wake cost the system more than a short
-// wait, and the files of a run come some tens of microseconds apart.
-constexpr int kSpins = 2000;
-
-inline void Pause() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#endif
-}
-
-}  // namespace
-
 FileThread::FileThread(bool second) {
   if (!second) return;
   try {
@@ -59,10 +44,6 @@ IoBuffer FileThread::TakeBuffer() {
 }
 
 std::uint64_t FileThread::Create(const std::string& path, const FileId* notThis) {
-  if (failed_.load(std::memory_order_relaxed)) {
-    std::lock_guard lock(mutex_);
-    RaiseFailure();
-  }
   Job job;
   job.kind = Kind::kCreate;
   job.ticket = asked_;
@@ -93,6 +74,8 @@ void FileThread::WriteAndClose(std::uint64_t ticket, IoBuffer buffer, std::size_
 
 void FileThread::Give(Job&& job) {
   std::unique_lock lock(mutex_);
+  // A failure ends the run before it begins another file.
+  if (job.kind == Kind::kCreate) RaiseFailure();
   if (!thread_.joinable()) {
     // Carried out here and now, as a TextWriter of its own would.
     Carry(job, lock);
@@ -108,15 +91,10 @@ void FileThread::Give(Job&& job) {
   }
   if (job.buffer) ++buffersOut_;
   jobs_.push_back(std::move(job));
-  given_.fetch_add(1, std::memory_order_release);
   if (threadWaits_) work_.notify_one();
 }
 
 OsFile FileThread::Take(std::uint64_t ticket) {
-  for (int i = 0; i < kSpins && created_.load(std::memory_order_acquire) <= ticket &&
-                  !failed_.load(std::memory_order_relaxed);
-       ++i)
-    Pause();
   std::unique_lock lock(mutex_);
   for (;;) {
     RaiseFailure();
@@ -173,32 +151,23 @@ void FileThread::Carry(Job& job, std::unique_lock<std::mutex>& lock) {
   lock.lock();
   if (failure) {
     failure_ = failure;
-    failed_.store(true, std::memory_order_relaxed);
     made_.clear();  // every file created and not taken, closed quietly
   } else if (job.kind == Kind::kCreate) {
     made_.push_back({job.ticket, std::move(file)});
   }
-  if (job.kind == Kind::kCreate) created_.fetch_add(1, std::memory_order_release);
 }
 
 void FileThread::Run() {
-  std::uint64_t seen = 0;  // jobs taken from the queue
   std::unique_lock lock(mutex_);
   for (;;) {
-    if (jobs_.empty() && !stop_) {
-      lock.unlock();
-      for (int i = 0; i < kSpins && given_.load(std::memory_order_acquire) == seen; ++i) Pause();
-      lock.lock();
-      while (jobs_.empty() && !stop_) {
-        threadWaits_ = true;
-        work_.wait(lock);
-        threadWaits_ = false;
-      }
+    while (jobs_.empty() && !stop_) {
+      threadWaits_ = true;
+      work_.wait(lock);
+      threadWaits_ = false;
     }
     if (jobs_.empty()) return;
     Job job = std::move(jobs_.front());
     jobs_.pop_front();
-    ++seen;
     busy_ = true;
     Carry(job, lock);
     const Kind kind = job.kind;

@@ -14,16 +14,14 @@
 // TextWriter of their own would write.
 //
 // The first failure there stops the thread: no later file is created, and
-// later jobs are dropped (a file given back is closed quietly). It is raised
-// to the caller by its next Create or Take and by Finish, which a run calls
-// before it counts its files as written; so a failure ends a run no later
-// than the next file it begins.
+// later jobs are dropped (a file given back is closed quietly). Once it has
+// happened it is raised to the caller by the next Create or Take, and by
+// Finish, which a run calls before it counts its files as written.
 //
 // Memory stays bounded: the caller waits while kBuffersOut buffers or kQueue
 // jobs are in the queue, until half of them are done.
 #pragma once
 
-#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -104,10 +102,6 @@ class FileThread {
   bool busy_ = false;             // the thread is carrying out a job
   bool stop_ = false;
   bool threadWaits_ = false, callerWaits_ = false;
-  // For the short waits of either side, without the lock.
-  std::atomic<std::uint64_t> given_{0};    // jobs given
-  std::atomic<std::uint64_t> created_{0};  // creates carried out
-  std::atomic<bool> failed_{false};        // failure_ is set
   std::thread thread_;
 };
 

@@ -725,7 +725,9 @@ TEST(Writer, FullDisk) {
     }
     EXPECT_EQ(testing::OpenFdCount(), fds);
     EXPECT_EQ(run.host.calls.back(), "RunEnded");
-    if (failing == 2) EXPECT_EQ(ReadTextDat(run.TextDat(1)).data, Repeat(20000, 'a') + "\r");
+    if (failing == 2) {
+      EXPECT_EQ(ReadTextDat(run.TextDat(1)).data, Repeat(20000, 'a') + "\r");
+    }
     EXPECT_FALSE(FileExists(run.TextDat(failing + 1)));
   }
 }
