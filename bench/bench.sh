@@ -13,7 +13,8 @@
 #   (e) pagexgen generate --no-build --encoding=auto on the same text as UTF-8 with LF line
 #       ends (iconv, then the CRs taken out): what the text looks like is found, the text
 #       converted back to CP932 as it is read; the files it writes must be those of (a)
-# each timed over RUNS runs (default 5) after an untimed warm-up run: median, min, max.
+# each timed over RUNS runs (default 5) after an untimed warm-up run: median, min, max;
+# each form beside its floor in every round, with the median of the rounds' ratios too.
 # Then the peak memory (max RSS) of pagexgen, plain and enciphered, on the 64 MiB text, on a
 # 1 GiB text, and on a 100 MiB text without a single CR (which pagexgen refuses: one line
 # longer than a volume; its exit status 1 is expected); and of the converted run on the
@@ -164,18 +165,33 @@ run_checked run_files "$tmp/plain.list"
 fresh_viewer
 run_checked run_files "$tmp/cipher.list"
 
-# Timed runs, in rounds, so a slow spell of the machine spreads over all commands.
+# Timed runs, in rounds, so a slow spell of the machine spreads over all commands. Each
+# form's run and its floor run side by side (in turn which first), so that the two meet
+# the machine alike: its speed is seen to change by half within seconds. Each round's
+# ratio of the two is kept too.
 t_plain="" t_cipher="" t_conv="" t_xxd="" t_fplain="" t_fcipher="" t_dplain="" t_dcipher=""
+r_plain="" r_cipher=""
+# side_by_side RUN FLOOR: times both, the one first that the round's number says;
+# sets t_run and t_floor.
+side_by_side() {
+  if ((i % 2)); then
+    fresh_viewer; t_run=$(elapsed "$@")
+    fresh_viewer; t_floor=$(elapsed "${floor_cmd[@]}")
+  else
+    fresh_viewer; t_floor=$(elapsed "${floor_cmd[@]}")
+    fresh_viewer; t_run=$(elapsed "$@")
+  fi
+}
 for ((i = 1; i <= runs; i++)); do
   echo "Timed round $i of $runs ..." >&2
-  fresh_viewer; t_plain+=" $(elapsed run_plain "$text64")"
-  fresh_viewer; t_cipher+=" $(elapsed run_cipher "$text64")"
+  floor_cmd=(run_files "$tmp/plain.list"); side_by_side run_plain "$text64"
+  t_plain+=" $t_run" t_dplain+=" $t_floor" r_plain+=" $(ratio2 "$t_run" "$t_floor")"
+  floor_cmd=(run_files "$tmp/cipher.list"); side_by_side run_cipher "$text64"
+  t_cipher+=" $t_run" t_dcipher+=" $t_floor" r_cipher+=" $(ratio2 "$t_run" "$t_floor")"
   fresh_viewer; t_conv+=" $(elapsed run_conv "$text64u8")"
   fresh_viewer; t_xxd+=" $(elapsed run_xxd "$text64")"
   fresh_viewer; t_fplain+=" $(elapsed run_floor "$plain_bytes")"
   fresh_viewer; t_fcipher+=" $(elapsed run_floor "$cipher_bytes")"
-  fresh_viewer; t_dplain+=" $(elapsed run_files "$tmp/plain.list")"
-  fresh_viewer; t_dcipher+=" $(elapsed run_files "$tmp/cipher.list")"
 done
 fresh_viewer
 rm -f "$text64u8"
@@ -292,6 +308,8 @@ r=$(ratio "$m_xxd" "$m_plain");      printf '%-42s %8s %8s   %s\n' "xxd / plain"
 r=$(ratio "$m_xxd" "$m_cipher");     printf '%-42s %8s %8s   %s\n' "xxd / enciphered" "$r" ">= 20" "$(met "$r" ">=" 20)"
 r=$(ratio2 "$m_plain" "$m_dplain");   printf '%-42s %8s %8s   %s\n' "plain / floor (same files)" "$r" "<= 1.5" "$(met "$r" "<=" 1.5)"
 r=$(ratio2 "$m_cipher" "$m_dcipher"); printf '%-42s %8s %8s   %s\n' "enciphered / floor (same files)" "$r" "<= 1.5" "$(met "$r" "<=" 1.5)"
+printf '%-42s %8s\n' "plain / floor, each round (median)" "$(stats "$r_plain" | cut -d' ' -f1)"
+printf '%-42s %8s\n' "enciphered / floor, each round (median)" "$(stats "$r_cipher" | cut -d' ' -f1)"
 r=$(ratio "$m_conv" "$m_plain");     printf '%-42s %8s %8s   %s\n' "converted / plain" "$r" "<= 2" "$(met "$r" "<=" 2)"
 r=$(ratio "$m_plain" "$m_fplain");   printf '%-42s %8s\n' "plain / dd into one file" "$r"
 r=$(ratio "$m_cipher" "$m_fcipher"); printf '%-42s %8s\n' "enciphered / dd into one file" "$r"
