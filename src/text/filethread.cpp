@@ -84,14 +84,22 @@ void FileThread::Give(Job&& job) {
   }
   if (Full()) {
     do {
-      callerWaits_ = true;
-      done_.wait(lock);
-      callerWaits_ = false;
+      CallerWaits(lock, Wait::kRoom);
     } while (!HalfDone());
   }
   if (job.buffer) ++buffersOut_;
   jobs_.push_back(std::move(job));
-  if (threadWaits_) work_.notify_one();
+  // A sleeping thread is woken once a few jobs wait, not for each: a wake
+  // costs the system more than the job. The caller wakes it before it waits.
+  if (threadWaits_ && jobs_.size() >= kWake) work_.notify_one();
+}
+
+void FileThread::CallerWaits(std::unique_lock<std::mutex>& lock, Wait what) {
+  if (threadWaits_ && !jobs_.empty()) work_.notify_one();
+  waitFor_ = what;
+  callerWaits_ = true;
+  done_.wait(lock);
+  callerWaits_ = false;
 }
 
 OsFile FileThread::Take(std::uint64_t ticket) {
@@ -105,19 +113,13 @@ OsFile FileThread::Take(std::uint64_t ticket) {
       return file;
     }
     if (Idle()) throw std::logic_error("FileThread::Take: no such file");
-    callerWaits_ = true;
-    done_.wait(lock);
-    callerWaits_ = false;
+    CallerWaits(lock, Wait::kFile);
   }
 }
 
 void FileThread::Finish() {
   std::unique_lock lock(mutex_);
-  while (!Idle()) {
-    callerWaits_ = true;
-    done_.wait(lock);
-    callerWaits_ = false;
-  }
+  while (!Idle()) CallerWaits(lock, Wait::kEnd);
   RaiseFailure();
 }
 
@@ -170,19 +172,19 @@ void FileThread::Run() {
     jobs_.pop_front();
     busy_ = true;
     Carry(job, lock);
-    const Kind kind = job.kind;
-    IoBuffer buffer = std::move(job.buffer);
-    lock.unlock();
-    job = Job();  // a path freed, a file given back closed quietly, outside the lock
-    lock.lock();
     busy_ = false;
-    if (buffer) {
+    if (job.buffer) {
       --buffersOut_;
-      spare_.push_back(std::move(buffer));
+      spare_.push_back(std::move(job.buffer));
     }
-    // The caller waits for a file, for the end, or for room in the queue: for
-    // room it is woken once half of the queue is done, not for every job.
-    if (callerWaits_ && (kind == Kind::kCreate || HalfDone() || Idle())) done_.notify_one();
+    // The caller is woken only once what it waits for has come: for room in
+    // the queue, once half of it is done, not at every job.
+    if (callerWaits_) {
+      const bool come = waitFor_ == Wait::kRoom   ? HalfDone()
+                        : waitFor_ == Wait::kFile ? job.kind == Kind::kCreate || failure_
+                                                  : Idle();
+      if (come) done_.notify_one();
+    }
   }
 }
 

@@ -80,12 +80,16 @@ class FileThread {
 
   static constexpr std::size_t kQueue = 64;
   static constexpr std::size_t kBuffersOut = 8;
+  static constexpr std::size_t kWake = 4;
 
   void Give(Job&& job);
   void Run();
   // Carries out a job; `lock` is held only around the shared state.
   void Carry(Job& job, std::unique_lock<std::mutex>& lock);
   void RaiseFailure();  // with the lock held
+  enum class Wait { kRoom, kFile, kEnd };
+  // Until the thread wakes it, having done what the caller waits for.
+  void CallerWaits(std::unique_lock<std::mutex>& lock, Wait what);
   bool Idle() const { return jobs_.empty() && !busy_; }
   bool Full() const { return jobs_.size() >= kQueue || buffersOut_ >= kBuffersOut; }
   bool HalfDone() const { return jobs_.size() <= kQueue / 2 && buffersOut_ <= kBuffersOut / 2; }
@@ -102,6 +106,7 @@ class FileThread {
   bool busy_ = false;             // the thread is carrying out a job
   bool stop_ = false;
   bool threadWaits_ = false, callerWaits_ = false;
+  Wait waitFor_ = Wait::kEnd;
   std::thread thread_;
 };
 
