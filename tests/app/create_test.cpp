@@ -307,37 +307,49 @@ Pressed PressCreate(Reply reply = Reply::kEsc) {
 // posts is handled in the window's message handling before the next volume.
 class AtVolume {
  public:
-  AtVolume(const Workspace& w, std::function<void(int)> at)
-      : w_(w),
-        at_(std::move(at)),
-        hook_(::SetWindowsHookExW(WH_CALLWNDPROC, &AtVolume::Hook, nullptr, ::GetCurrentThreadId())) {
+  explicit AtVolume(std::function<void(int)> at)
+      : at_(std::move(at)),
+        hook_(::SetWindowsHookExW(WH_CALLWNDPROC, &AtVolume::Hook, nullptr, ::GetCurrentThreadId())),
+        after_(::SetWindowsHookExW(WH_CALLWNDPROCRET, &AtVolume::After, nullptr, ::GetCurrentThreadId())) {
     active_ = this;
   }
   ~AtVolume() { active_ = nullptr; }
 
  private:
+  // The writer reads the box once for each volume, before it writes it (its
+  // file is made by a second thread, so it may not be there yet). The box is
+  // read at other times too, in its own click: a read counts only while the
+  // run shows Abort and no message to the box or about its click is being
+  // handled.
+  static bool AboutTheBox(const CWPSTRUCT& m) {
+    const HWND box = H(MainFm->PasswordCbx);
+    return (m.hwnd == box && m.message != BM_GETCHECK) ||
+           (m.message == WM_COMMAND && reinterpret_cast<HWND>(m.lParam) == box);
+  }
   static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
     const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
-    if (code == HC_ACTION && active_ && MainFm && sent->message == BM_GETCHECK &&
-        sent->hwnd == H(MainFm->PasswordCbx)) {
-      // The writer reads the box once a volume's file is asked for; a second
-      // thread creates it, so it may come a moment later. The box is read at
-      // other times too (its own click), when no new file comes: the volume is
-      // the highest text data file there is once the next one has come.
-      int n = active_->seen_;
-      for (int waited = 0; waited < 100 && !Exists(active_->w_.TextDat(n + 1)); ++waited) ::Sleep(2);
-      while (Exists(active_->w_.TextDat(n + 1))) ++n;
-      if (n > active_->seen_) {
-        active_->seen_ = n;
-        active_->at_(n);
+    if (code == HC_ACTION && active_ && MainFm) {
+      if (AboutTheBox(*sent)) {
+        ++active_->inBox_;
+      } else if (sent->message == BM_GETCHECK && sent->hwnd == H(MainFm->PasswordCbx) &&
+                 active_->inBox_ == 0 && MainFm->AbortBtn->Visible()) {
+        active_->at_(++active_->volume_);
       }
     }
     return ::CallNextHookEx(nullptr, code, wParam, lParam);
   }
-  const Workspace& w_;
+  static LRESULT CALLBACK After(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* done = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (code == HC_ACTION && active_ && MainFm) {
+      const CWPSTRUCT m{done->lParam, done->wParam, done->message, done->hwnd};
+      if (AboutTheBox(m) && active_->inBox_ > 0) --active_->inBox_;
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+  }
   std::function<void(int)> at_;
-  int seen_ = 0;
-  forms::ScopedHook hook_;
+  int volume_ = 0;  // volumes begun
+  int inBox_ = 0;   // messages to the box or about its click being handled
+  forms::ScopedHook hook_, after_;
   static inline AtVolume* active_ = nullptr;
 };
 
@@ -496,7 +508,7 @@ TEST_F(CreateTest, AbortDuringVolume3Of10BuildsVolumes1To4) {
   std::vector<WindowState> during;
   Pressed pressed;
   {
-    AtVolume at(w, [&](int n) {
+    AtVolume at([&](int n) {
       during.push_back(StateNow());
       if (n == 3) ::PostMessageW(H(MainFm->AbortBtn), BM_CLICK, 0, 0);
     });
@@ -529,7 +541,7 @@ TEST_F(CreateTest, ThePasswordIsReadAfreshForEachVolume) {
   UsePassword(L"key");
   Pressed pressed;
   {
-    AtVolume at(w, [&](int n) {
+    AtVolume at([&](int n) {
       if (n == 1) ::PostMessageW(H(MainFm->PasswordEd), WM_CHAR, L'2', 1);
       if (n == 2) ::PostMessageW(H(MainFm->PasswordCbx), BM_CLICK, 0, 0);
     });
@@ -556,7 +568,7 @@ TEST_F(CreateTest, ClosingTheWindowDuringARunEndsItAndStartsNothing) {
   bool openAtVolume4 = false;
   {
     NoCommandInterpreter noStart;
-    AtVolume at(w, [&](int n) {
+    AtVolume at([&](int n) {
       if (n == 3) ::PostMessageW(MainFm->Handle(), WM_CLOSE, 0, 0);
       if (n == 4) openAtVolume4 = MainFm->Visible();
     });
@@ -930,7 +942,7 @@ TEST_F(CreateTest, MakeTextDatFilesCountsTheVolumesItWrote) {
   MainFm->SrcFileEd->SetText(w.input);
   int volumes = -1;
   {
-    AtVolume at(w, [&](int n) {
+    AtVolume at([&](int n) {
       if (n == 3) ::PostMessageW(H(MainFm->AbortBtn), BM_CLICK, 0, 0);
     });
     volumes = MainFm->MakeTextDatFiles();
