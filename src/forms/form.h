@@ -107,7 +107,6 @@ class TForm : public TComponent {
   void Close();
   TModalResult ModalResult() const { return modalResult_; }
   void SetModalResult(TModalResult result) { modalResult_ = result; }
-  bool Modal() const { return modal_; }
 
   // The layout at `dpi`: client size, every control's place and the fonts,
   // all scaled from the 96-dpi table. Runs when the window is made and when

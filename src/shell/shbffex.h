@@ -54,11 +54,6 @@ class TSHBrowseOptions {
   constexpr TSHBrowseOptions(std::initializer_list<TSHBrowseOption> options) {
     for (TSHBrowseOption o : options) bits_ |= Bit(o);
   }
-  static constexpr TSHBrowseOptions FromBits(std::uint8_t bits) {
-    TSHBrowseOptions s;
-    s.bits_ = bits;
-    return s;
-  }
   constexpr bool Contains(TSHBrowseOption o) const { return (bits_ & Bit(o)) != 0; }
   constexpr std::uint8_t Bits() const { return bits_; }
   friend constexpr bool operator==(TSHBrowseOptions, TSHBrowseOptions) = default;

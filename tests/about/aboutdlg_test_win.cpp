@@ -30,6 +30,7 @@ using forms::TModalResult;
 using testing::ChildRect;
 using testing::ClassOf;
 using testing::ClientSize;
+using testing::ExpectDialogFrame;
 using testing::Pump;
 using testing::Rect;
 using testing::RunLater;
@@ -114,10 +115,7 @@ TEST_F(AboutBoxTest, ShowsTheRunningProgramsVersionInItsLayout) {
   EXPECT_EQ(Text(w), L"ﾊﾞｰｼﾞｮﾝ情報");
   EXPECT_EQ(ClientSize(w).cx, 293);
   EXPECT_EQ(ClientSize(w).cy, 167);
-  const LONG style = ::GetWindowLongW(w, GWL_STYLE);
-  EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU), WS_CAPTION | WS_SYSMENU);
-  EXPECT_FALSE(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
-  EXPECT_TRUE(::GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME);
+  ExpectDialogFrame(w);
 
   const TAboutBox& b = *box;
   HWND panel = b.Panel1->Handle();

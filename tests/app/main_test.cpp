@@ -35,6 +35,7 @@ using testing::BoxContents;
 using testing::ChildRect;
 using testing::ClassOf;
 using testing::ClientSize;
+using testing::ExpectDialogFrame;
 using testing::LabelRect;
 using testing::Pump;
 using testing::PumpUntil;
@@ -93,10 +94,7 @@ TEST_F(MainFmTest, StartsAsItsLayoutTableSays) {
   EXPECT_EQ(Text(main), L"CALEID Read Only Text アドイン作成");
   EXPECT_EQ(ClientSize(main).cx, 314);
   EXPECT_EQ(ClientSize(main).cy, 272);
-  const LONG style = ::GetWindowLongW(main, GWL_STYLE);
-  EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU), WS_CAPTION | WS_SYSMENU);
-  EXPECT_FALSE(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
-  EXPECT_TRUE(::GetWindowLongW(main, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME);
+  ExpectDialogFrame(main);
   EXPECT_TRUE(::GetWindowLongW(main, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
 
   const TMainFm& f = *MainFm;

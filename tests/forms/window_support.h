@@ -113,6 +113,14 @@ inline SIZE ClientSize(HWND hwnd) {
   ::GetClientRect(hwnd, &r);
   return {r.right - r.left, r.bottom - r.top};
 }
+// The frame of a fixed-size dialog: a caption with its system menu, no
+// sizing border, no minimise or maximise box, a dialog's modal frame.
+inline void ExpectDialogFrame(HWND hwnd) {
+  const LONG style = ::GetWindowLongW(hwnd, GWL_STYLE);
+  EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU), WS_CAPTION | WS_SYSMENU);
+  EXPECT_FALSE(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+  EXPECT_TRUE(::GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME);
+}
 
 // What a message box shows.
 struct BoxContents {

@@ -34,6 +34,7 @@ using testing::ChildRect;
 using testing::LabelRect;
 using testing::ClassOf;
 using testing::ClientSize;
+using testing::ExpectDialogFrame;
 using testing::Pump;
 using testing::PumpUntil;
 using testing::ReadBox;
@@ -214,10 +215,7 @@ TEST_F(SysSetFmTest, LaidOutAsItsTableSaysWithOkAsDefaultAndTabFromOkToTheLastBr
   EXPECT_EQ(Text(dialog), L"環境設定");
   EXPECT_EQ(ClientSize(dialog).cx, 318);
   EXPECT_EQ(ClientSize(dialog).cy, 205);
-  const LONG style = ::GetWindowLongW(dialog, GWL_STYLE);
-  EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU), WS_CAPTION | WS_SYSMENU);
-  EXPECT_FALSE(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
-  EXPECT_TRUE(::GetWindowLongW(dialog, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME);
+  ExpectDialogFrame(dialog);
   EXPECT_EQ(::GetWindow(dialog, GW_OWNER), MainFm->Handle());
 
   // OK is the default button (Enter), Cancel the cancel button (Esc).
