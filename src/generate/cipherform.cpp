@@ -5,20 +5,15 @@
 #include <stdexcept>
 #include <vector>
 
+#include "generate/formways.h"
 #include "generate/volumes.h"
 #include "text/errors.h"
 
-// The values' texts come from SSE2 where the processor has it, from a table
-// elsewhere (or everywhere with PAGEX_SCALAR_CLASSIFY).
-#if defined(__SSE2__) && !defined(PAGEX_SCALAR_CLASSIFY)
+// The values' texts come from SSE2 where the build has it, from a table
+// elsewhere.
+#if defined(__SSE2__)
 #define PAGEX_HAVE_SSE2 1
-#include <immintrin.h>
-// And from AVX2 where the processor has it, asked at run time; not in the
-// Windows build, whose compiler may keep 32-byte values on a stack aligned to
-// 16 only.
-#if defined(__GNUC__) && !defined(_WIN32)
-#define PAGEX_HAVE_AVX2 1
-#endif
+#include <emmintrin.h>
 #endif
 
 namespace pagex {
@@ -84,9 +79,7 @@ inline void Sse2ValueTexts16(__m128i v, char* out) {
   _mm_storeu_si128(o128 + 3, _mm_unpackhi_epi16(htHi, ocHi));
 }
 
-// The values of a line's m bytes at s, each XOR the byte n places back, as
-// texts: 16 values a step (the bytes read past the line's end give texts that
-// are never written out).
+// The values' texts, 16 a step.
 void Sse2LineTexts(const unsigned char* s, std::size_t m, unsigned n, char* text) {
   for (std::size_t j = 0; j < m; j += 16) {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j));
@@ -95,97 +88,32 @@ void Sse2LineTexts(const unsigned char* s, std::size_t m, unsigned n, char* text
   }
 }
 
-#if defined(PAGEX_HAVE_AVX2)
-
-// The texts of 32 values at once with AVX2: the same steps as above on both 16-byte halves, whose
-// results come out half by half and are put back in order as they are stored.
-__attribute__((target("avx2"))) inline void Avx2ValueTexts32(__m256i v, char* out) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i ge100 = _mm256_cmpeq_epi8(_mm256_max_epu8(v, _mm256_set1_epi8(100)), v);
-  const __m256i ge200 = _mm256_cmpeq_epi8(_mm256_max_epu8(v, _mm256_set1_epi8(static_cast<char>(200))), v);
-  const __m256i ge10 = _mm256_cmpeq_epi8(_mm256_max_epu8(v, _mm256_set1_epi8(10)), v);
-  const __m256i hundred = _mm256_set1_epi8(100);
-  const __m256i r =
-      _mm256_sub_epi8(_mm256_sub_epi8(v, _mm256_and_si256(ge100, hundred)), _mm256_and_si256(ge200, hundred));
-  const __m256i tenth = _mm256_set1_epi16(6554);
-  const __m256i t = _mm256_packus_epi16(_mm256_mulhi_epu16(_mm256_unpacklo_epi8(r, zero), tenth),
-                                        _mm256_mulhi_epu16(_mm256_unpackhi_epi8(r, zero), tenth));
-  const __m256i t2 = _mm256_add_epi8(t, t);
-  const __m256i t8 = _mm256_add_epi8(_mm256_add_epi8(t2, t2), _mm256_add_epi8(t2, t2));
-  const __m256i o = _mm256_sub_epi8(r, _mm256_add_epi8(t8, t2));
-  const __m256i blank = _mm256_set1_epi8(' ');
-  const __m256i hc = _mm256_sub_epi8(_mm256_add_epi8(blank, _mm256_and_si256(ge100, _mm256_set1_epi8(17))), ge200);
-  const __m256i tc = _mm256_add_epi8(blank, _mm256_and_si256(ge10, _mm256_add_epi8(t, _mm256_set1_epi8(16))));
-  const __m256i oc = _mm256_add_epi8(o, _mm256_set1_epi8('0'));
-  const __m256i comma = _mm256_set1_epi8(',');
-  // Each half: values 0-7 and 8-15 of the first half, 16-23 and 24-31 of the second.
-  const __m256i htLo = _mm256_unpacklo_epi8(hc, tc), htHi = _mm256_unpackhi_epi8(hc, tc);
-  const __m256i ocLo = _mm256_unpacklo_epi8(oc, comma), ocHi = _mm256_unpackhi_epi8(oc, comma);
-  const __m256i a = _mm256_unpacklo_epi16(htLo, ocLo);  // values 0-3 | 16-19
-  const __m256i b = _mm256_unpackhi_epi16(htLo, ocLo);  // 4-7 | 20-23
-  const __m256i c = _mm256_unpacklo_epi16(htHi, ocHi);  // 8-11 | 24-27
-  const __m256i d = _mm256_unpackhi_epi16(htHi, ocHi);  // 12-15 | 28-31
-  auto* o256 = reinterpret_cast<__m256i*>(out);
-  _mm256_storeu_si256(o256 + 0, _mm256_permute2x128_si256(a, b, 0x20));
-  _mm256_storeu_si256(o256 + 1, _mm256_permute2x128_si256(c, d, 0x20));
-  _mm256_storeu_si256(o256 + 2, _mm256_permute2x128_si256(a, b, 0x31));
-  _mm256_storeu_si256(o256 + 3, _mm256_permute2x128_si256(c, d, 0x31));
-}
-
-// The same, 32 values a step while 32 are left, then one step of 16 if needed.
-__attribute__((target("avx2"))) void Avx2LineTexts(const unsigned char* s, std::size_t m, unsigned n,
-                                                    char* text) {
-  std::size_t j = 0;
-  for (; j + 16 < m; j += 32) {
-    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + j));
-    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + j - n));
-    Avx2ValueTexts32(_mm256_xor_si256(a, b), text + 4 * j);
-  }
-  if (j < m) Sse2LineTexts(s + j, m - j, n, text + 4 * j);
-}
-
-#endif
-
-using LineTexts = void (*)(const unsigned char*, std::size_t, unsigned, char*);
-
-LineTexts ChosenLineTexts() {
-#if defined(PAGEX_HAVE_AVX2)
-  if (__builtin_cpu_supports("avx2")) return Avx2LineTexts;
-#endif
-  return Sse2LineTexts;
-}
-const LineTexts kLineTexts = ChosenLineTexts();
-
 #endif
 
 }  // namespace
 
-bool ValueTextsAgree() {
+namespace ways {
+
+// The values of a line's m bytes at s, each XOR the byte n places back, as
+// texts: by SSE2 where the build has it (16 values a step; the bytes read past
+// the line's end give texts that are never written out), from the table
+// elsewhere.
+void LineValueTexts(const unsigned char* s, std::size_t m, unsigned n, char* text) {
 #if defined(PAGEX_HAVE_SSE2)
-  // Every value at every place of a step, through each way the processor has.
-  std::vector<LineTexts> ways{Sse2LineTexts};
-#if defined(PAGEX_HAVE_AVX2)
-  if (__builtin_cpu_supports("avx2")) ways.push_back(Avx2LineTexts);
-#endif
-  constexpr unsigned kKey = 1;
-  for (const LineTexts way : ways)
-    for (int shift = 0; shift < 32; ++shift) {
-      // Plain bytes whose values (each XOR the byte before) run through 0-255
-      // from the shift on; room for the byte before the first and for a step's read.
-      unsigned char plain[kKey + 256 + 32] = {};
-      unsigned char values[256];
-      for (int i = 0; i < 256; ++i) values[i] = static_cast<unsigned char>((i + shift) & 0xFF);
-      for (int i = 0; i < 256; ++i) plain[kKey + i] = static_cast<unsigned char>(values[i] ^ plain[kKey + i - 1]);
-      char fast[4 * (256 + 32)], table[4 * 256];
-      way(plain + kKey, 256, kKey, fast);
-      TableValueTexts(values, 256, table);
-      if (std::memcmp(fast, table, sizeof table) != 0) return false;
-    }
-  return true;
+  Sse2LineTexts(s, m, n, text);
 #else
-  return true;
+  unsigned char values[256];
+  for (std::size_t j = 0; j < m; j += sizeof values) {
+    const std::size_t k = std::min(sizeof values, m - j);
+    for (std::size_t i = 0; i < k; ++i) values[i] = s[j + i] ^ s[j + i - n];
+    TableValueTexts(values, k, text + 4 * j);
+  }
 #endif
 }
+
+void ValueTextsByTable(const unsigned char* values, std::size_t n, char* out) { TableValueTexts(values, n, out); }
+
+}  // namespace ways
 
 CheckStep CheckStepOf(std::string_view bytes) {
   // Composed from the last byte backwards: once the product of the later bytes
@@ -256,16 +184,7 @@ void CipherVolume::WriteLine(std::string_view line) {
     text_.reset(new char[textRoom_]);
   }
   char* text = text_.get();
-#if defined(PAGEX_HAVE_SSE2)
-  kLineTexts(s, m, n, text);
-#else
-  unsigned char values[256];
-  for (std::size_t j = 0; j < m; j += sizeof values) {
-    const std::size_t k = std::min(sizeof values, m - j);
-    for (std::size_t i = 0; i < k; ++i) values[i] = s[j + i] ^ s[j + i - n];
-    TableValueTexts(values, k, text + 4 * j);
-  }
-#endif
+  ways::LineValueTexts(s, m, n, text);
 
   // Into rows of 20: the row in hand first, then whole rows straight into the
   // writer, the rest kept for the next line or the volume's end.

@@ -29,11 +29,6 @@ CheckStep CheckStepOf(std::string_view bytes);
 // The longest password the key table holds.
 inline constexpr std::size_t kMaxKeyBytes = 256;
 
-// Whether the ways of writing "%3d," (SSE2, 16 values a step, and AVX2, 32,
-// where the processor has them, and the portable table) give the same text
-// for every byte value at every place of a step; for the tests.
-bool ValueTextsAgree();
-
 // One volume in the enciphered form.
 class CipherVolume {
  public:

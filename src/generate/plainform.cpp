@@ -23,10 +23,11 @@
 #include <cstring>
 #include <memory>
 
+#include "generate/formways.h"
 #include "text/cp932.h"
 
-// The byte classes come from SSE2 where the processor has it, from a table
-// elsewhere (or everywhere with PAGEX_SCALAR_CLASSIFY).
+// The byte classes come from SSE2 where the build has it, from a table
+// elsewhere.
 #if defined(__SSE2__)
 #define PAGEX_HAVE_SSE2 1
 #include <emmintrin.h>
@@ -155,7 +156,7 @@ struct TableClassifier {
   }
 };
 
-#if defined(PAGEX_HAVE_SSE2) && !defined(PAGEX_SCALAR_CLASSIFY)
+#if defined(PAGEX_HAVE_SSE2)
 using Classifier = Sse2Classifier;
 #else
 using Classifier = TableClassifier;
@@ -281,20 +282,27 @@ char* PutEscape(char* out, unsigned char c) {
 
 }  // namespace
 
-bool ClassifiersAgree(std::string_view line) {
-#if defined(PAGEX_HAVE_SSE2)
-  const auto* p = reinterpret_cast<const unsigned char*>(line.data());
-  LineMasks fast, table;
-  fast.Compute<Sse2Classifier>(p, line.size());
-  table.Compute<TableClassifier>(p, line.size());
-  const std::size_t bytes = fast.words * sizeof(std::uint64_t);
-  return fast.words == table.words && std::memcmp(fast.escape.get(), table.escape.get(), bytes) == 0 &&
-         std::memcmp(fast.trail.get(), table.trail.get(), bytes) == 0 && fast.escapes == table.escapes;
-#else
-  (void)line;
-  return true;
-#endif
+namespace ways {
+
+namespace {
+
+template <class C>
+PlainMasks MasksBy(std::string_view line) {
+  LineMasks m;
+  m.Compute<C>(reinterpret_cast<const unsigned char*>(line.data()), line.size());
+  PlainMasks out;
+  out.escape.assign(m.escape.get(), m.escape.get() + m.words);
+  out.trail.assign(m.trail.get(), m.trail.get() + m.words);
+  out.escapes = m.escapes;
+  return out;
 }
+
+}  // namespace
+
+PlainMasks LinePlainMasks(std::string_view line) { return MasksBy<Classifier>(line); }
+PlainMasks PlainMasksByTable(std::string_view line) { return MasksBy<TableClassifier>(line); }
+
+}  // namespace ways
 
 std::uint64_t PlainEscapes(std::string_view line) {
   LineMasks& m = Masks();

@@ -23,11 +23,6 @@ inline std::uint64_t PlainCount(std::string_view line) {
   return line.size() + PlainEscapes(line) + 1;
 }
 
-// Whether the two byte classifiers of the plain form (SSE2, where the
-// processor has it, and the portable table) find the same escapes and trail
-// bytes in the line; for the tests and the fuzzer.
-bool ClassifiersAgree(std::string_view line);
-
 void WritePlainHeader(TextWriter& out);
 // Writes the line's text literals and its line-end literal; returns what the
 // line adds to the count.

@@ -26,6 +26,7 @@
 
 #include <vector>
 
+#include "generate/formways.h"
 #include "generate/textdat.h"
 #include "generate/textdat_decode.h"
 #include "text/errors.h"
@@ -258,9 +259,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (password.empty()) password = "A";
   }
 
-  // The plain form's two byte classifiers (SSE2 and the portable table) give
-  // one answer for any bytes; the round trip below runs the one that ships.
-  CHECK(pagex::ClassifiersAgree(rest));
+  // The plain form's two byte classifiers (the build's SSE2 and the portable
+  // table) give one answer for any bytes; the round trip below runs the first.
+  CHECK(pagex::ways::LinePlainMasks(rest) == pagex::ways::PlainMasksByTable(rest));
 
   // The reader on arbitrary bytes: an Error or a volume, nothing else.
   try {

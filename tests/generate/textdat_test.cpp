@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "generate/formways.h"
 #include "generate/messages.h"
 #include "generate/textdat_support.h"
 #include "text/errors.h"
@@ -138,15 +139,16 @@ TEST(PlainForm, LongMixedLineCutsAtEightyBytes) {
 
 // Each kind of character at every offset of a line, amid plain ASCII: what
 // the literals give back is the line, the count is the model's.
-// The SSE2 classifier that ships on x86 and the portable table find the same
-// escapes and trail bytes, on lines made of the bytes that matter most.
+// The build's classifier (SSE2 on x86_64) and the portable table (which the
+// i686 build uses) find the same escapes and trail bytes, on lines made of the
+// bytes that matter most.
 TEST(PlainForm, ClassifiersAgree) {
   const std::string bytes = std::string("\x81\x9F\xE0\xFC\x40\x7E\x7F\x80\xA0\xFD\\\"\n?=/-!a ") + '\0';
   std::mt19937 rng(7);
   for (int i = 0; i < 20000; ++i) {
     std::string line(rng() % 200, '\0');
     for (char& c : line) c = rng() % 4 == 0 ? static_cast<char>(rng()) : bytes[rng() % bytes.size()];
-    ASSERT_TRUE(ClassifiersAgree(line)) << ::testing::PrintToString(line);
+    ASSERT_EQ(ways::LinePlainMasks(line), ways::PlainMasksByTable(line)) << ::testing::PrintToString(line);
   }
 }
 
@@ -459,8 +461,23 @@ TEST(EncipheredForm, CheckStepMatchesTheByteWalk) {
   }
 }
 
-// Both ways of writing the values give "%3d," for every byte value.
-TEST(EncipheredForm, ValueTextsAgree) { EXPECT_TRUE(ValueTextsAgree()); }
+// The build's way of writing the values (SSE2, 16 a step) gives the table's
+// "%3d," for every byte value at every place of a step.
+TEST(EncipheredForm, ValueTextsAgree) {
+  constexpr unsigned kKey = 1;
+  for (int shift = 0; shift < 16; ++shift) {
+    // Plain bytes whose values (each XOR the byte before) run through 0-255
+    // from the shift on; room for the byte before the first and for a step's read.
+    unsigned char plain[kKey + 256 + 16] = {};
+    unsigned char values[256];
+    for (int i = 0; i < 256; ++i) values[i] = static_cast<unsigned char>((i + shift) & 0xFF);
+    for (int i = 0; i < 256; ++i) plain[kKey + i] = static_cast<unsigned char>(values[i] ^ plain[kKey + i - 1]);
+    char built[4 * (256 + 16)], table[4 * 256];
+    ways::LineValueTexts(plain + kKey, 256, kKey, built);
+    ways::ValueTextsByTable(values, 256, table);
+    ASSERT_EQ(std::string(built, sizeof table), std::string(table, sizeof table)) << "shift " << shift;
+  }
+}
 
 // Lines of every length around the steps of 16 values and the rows of 20,
 // and lines longer than a volume (the volume object itself sets no limit),
