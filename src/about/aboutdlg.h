@@ -27,18 +27,16 @@ class TAboutBox : public forms::TForm {
   explicit TAboutBox(std::string versionFile);
   ~TAboutBox() override;
 
-  forms::TPanel* Panel1 = nullptr;
-  forms::TButton* OKButton = nullptr;
-  forms::TLabel* ProductNameLbl = nullptr;
-  forms::TLabel* VersionLbl = nullptr;
-  forms::TLabel* CopyrightLbl = nullptr;
+  // the lowered panel holding the three labels
+  forms::TPanel* const Panel1 = &Control<forms::TPanel>(IDT_ABOUT_PANEL);
+  forms::TButton* const OKButton = &Control<forms::TButton>(IDOK);
+  forms::TLabel* const ProductNameLbl = &Control<forms::TLabel>(IDT_PRODUCT_NAME);
+  forms::TLabel* const VersionLbl = &Control<forms::TLabel>(IDT_VERSION);
+  forms::TLabel* const CopyrightLbl = &Control<forms::TLabel>(IDT_COPYRIGHT);
 
   // Fills the three labels from the version information; runs once, while
   // the box is made.
   void FormCreate(forms::TObject* Sender);
-
- protected:
-  void Bind(forms::Binder& b) override;
 
  private:
   std::optional<std::string> versionFile_;  // none: the running program

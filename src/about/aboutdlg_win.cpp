@@ -18,19 +18,19 @@ constexpr forms::FontDef kProductNameFont{L"Times New Roman", 32, ANSI_CHARSET, 
 
 // The labels' texts here never show: FormCreate replaces all three.
 constexpr ControlDef kControls[] = {
-    {.kind = ControlKind::kPanel, .name = "Panel1", .id = IDT_ABOUT_PANEL, .caption = L"",
+    {.kind = ControlKind::kPanel, .id = IDT_ABOUT_PANEL, .caption = L"",
      .bounds = {8, 8, 277, 105}, .tabOrder = 0, .options = forms::kLowered},
-    {.kind = ControlKind::kButton, .name = "OKButton", .id = IDOK, .caption = L"OK",
+    {.kind = ControlKind::kButton, .id = IDOK, .caption = L"OK",
      .bounds = {118, 127, 64, 33}, .tabOrder = 1, .options = forms::kDefaultButton,
      .modalResult = forms::mrOk},
-    {.kind = ControlKind::kLabel, .name = "ProductNameLbl", .id = IDT_PRODUCT_NAME,
+    {.kind = ControlKind::kLabel, .id = IDT_PRODUCT_NAME,
      .caption = L"ProductName", .bounds = {8, 16, 265, 41}, .options = forms::kCentered | forms::kFixedSize,
-     .font = &kProductNameFont, .parent = "Panel1"},
-    {.kind = ControlKind::kLabel, .name = "VersionLbl", .id = IDT_VERSION, .caption = L"Version",
-     .bounds = {8, 58, 265, 10}, .options = forms::kCentered | forms::kFixedSize, .parent = "Panel1"},
-    {.kind = ControlKind::kLabel, .name = "CopyrightLbl", .id = IDT_COPYRIGHT,
+     .font = &kProductNameFont, .parent = IDT_ABOUT_PANEL},
+    {.kind = ControlKind::kLabel, .id = IDT_VERSION, .caption = L"Version",
+     .bounds = {8, 58, 265, 10}, .options = forms::kCentered | forms::kFixedSize, .parent = IDT_ABOUT_PANEL},
+    {.kind = ControlKind::kLabel, .id = IDT_COPYRIGHT,
      .caption = L"Copyright", .bounds = {8, 78, 265, 14}, .options = forms::kCentered | forms::kFixedSize,
-     .parent = "Panel1"},
+     .parent = IDT_ABOUT_PANEL},
 };
 
 // No cancel button: Esc leaves the box open; OK, Enter and the close box
@@ -42,28 +42,19 @@ constexpr forms::FormDef kAboutBox{
     .clientHeight = 167,
     .position = forms::Position::kScreenCenter,
     .font = {L"ＭＳ Ｐゴシック", 12, SHIFTJIS_CHARSET},
-    .onCreate = "FormCreate",
     .controls = kControls,
 };
 
 }  // namespace
 
-TAboutBox::TAboutBox() : forms::TForm(kAboutBox) {}
+TAboutBox::TAboutBox() : forms::TForm(kAboutBox) {
+  OnCreate = [this](forms::TObject* s) { FormCreate(s); };
+}
 
-TAboutBox::TAboutBox(std::string versionFile)
-    : forms::TForm(kAboutBox), versionFile_(std::move(versionFile)) {}
+TAboutBox::TAboutBox(std::string versionFile) : TAboutBox() { versionFile_ = std::move(versionFile); }
 
 TAboutBox::~TAboutBox() {
   if (AboutBox == this) AboutBox = nullptr;
-}
-
-void TAboutBox::Bind(forms::Binder& b) {
-  b.Control("Panel1", Panel1);
-  b.Control("OKButton", OKButton);
-  b.Control("ProductNameLbl", ProductNameLbl);
-  b.Control("VersionLbl", VersionLbl);
-  b.Control("CopyrightLbl", CopyrightLbl);
-  b.Handler("FormCreate", this, &TAboutBox::FormCreate);
 }
 
 void TAboutBox::FormCreate(forms::TObject*) {

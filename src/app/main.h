@@ -36,21 +36,32 @@ class TMainFm : public forms::TForm {
   TMainFm();
   ~TMainFm() override;
 
-  forms::TLabel* Label1 = nullptr;
-  forms::TEdit* SrcFileEd = nullptr;
-  forms::TButton* Button1 = nullptr;
-  forms::TLabel* Label2 = nullptr;
-  forms::TEdit* AddinTitleEd = nullptr;
-  forms::TCheckBox* PasswordCbx = nullptr;
-  forms::TEdit* PasswordEd = nullptr;
-  forms::TLabel* PasswordPnl = nullptr;  // the password edit's caption
-  std::unique_ptr<forms::TOpenDialog> OpenDialog1;
-  forms::TButton* PagexMkBtn = nullptr;
-  forms::TButton* AbortBtn = nullptr;
-  forms::TButton* AboutBtn = nullptr;
-  forms::TButton* SysSetBtn = nullptr;
-  forms::TLabel* Label3 = nullptr;
-  forms::TEdit* AddinFileNameEd = nullptr;
+  // The controls, each taken from the layout table by its id.
+  // "入力ファイル": the input file's caption
+  forms::TLabel* const Label1 = &Control<forms::TLabel>(IDT_SRC_FILE);
+  // The input file's path.
+  forms::TEdit* const SrcFileEd = &Control<forms::TEdit>(IDE_SRC_FILE);
+  // "参照...": picks the input file
+  forms::TButton* const Button1 = &Control<forms::TButton>(IDB_BROWSE);
+  // "アドイン・タイトル": the title's caption
+  forms::TLabel* const Label2 = &Control<forms::TLabel>(IDT_ADDIN_TITLE);
+  forms::TEdit* const AddinTitleEd = &Control<forms::TEdit>(IDE_ADDIN_TITLE);
+  forms::TCheckBox* const PasswordCbx = &Control<forms::TCheckBox>(IDX_PASSWORD);
+  forms::TEdit* const PasswordEd = &Control<forms::TEdit>(IDE_PASSWORD);
+  // "パスワード": the password edit's caption
+  forms::TLabel* const PasswordPnl = &Control<forms::TLabel>(IDT_PASSWORD);
+  // Button1's Open dialog.
+  const std::unique_ptr<forms::TOpenDialog> OpenDialog1 = std::make_unique<forms::TOpenDialog>(*this);
+  // "Pagex 作成": the create command
+  forms::TButton* const PagexMkBtn = &Control<forms::TButton>(IDB_PAGEX_MK);
+  // "中止": shown during a run
+  forms::TButton* const AbortBtn = &Control<forms::TButton>(IDB_ABORT);
+  forms::TButton* const AboutBtn = &Control<forms::TButton>(IDB_ABOUT);
+  // "環境設定...": the settings dialog
+  forms::TButton* const SysSetBtn = &Control<forms::TButton>(IDB_SYS_SET);
+  // "ファイル名": the file name's caption
+  forms::TLabel* const Label3 = &Control<forms::TLabel>(IDT_ADDIN_FILE_NAME);
+  forms::TEdit* const AddinFileNameEd = &Control<forms::TEdit>(IDE_ADDIN_FILE_NAME);
   // Set by AbortBtnClick; cleared and tested by the text data writer.
   bool Aborted = false;
 
@@ -79,9 +90,6 @@ class TMainFm : public forms::TForm {
   // before each volume, and a press of Abort ends the run after the volume
   // that follows it. The create command runs the same writer.
   int MakeTextDatFiles();
-
- protected:
-  void Bind(forms::Binder& b) override;
 
  private:
   // The window's side of the create command and of the writer

@@ -34,41 +34,36 @@ constexpr forms::FontDef kPasswordFont{L"ＭＳ ゴシック", 16, SHIFTJIS_CHAR
 
 // The controls in tab order, then the labels.
 constexpr ControlDef kControls[] = {
-    {.kind = ControlKind::kEdit, .name = "SrcFileEd", .id = IDE_SRC_FILE, .caption = L"",
+    {.kind = ControlKind::kEdit, .id = IDE_SRC_FILE, .caption = L"",
      .bounds = {16, 64, 281, 20}, .tabOrder = 0},
-    {.kind = ControlKind::kButton, .name = "Button1", .id = IDB_BROWSE, .caption = L"参照...",
-     .bounds = {128, 46, 41, 17}, .tabOrder = 1, .onClick = "Button1Click"},
-    {.kind = ControlKind::kEdit, .name = "AddinTitleEd", .id = IDE_ADDIN_TITLE, .caption = L"",
+    {.kind = ControlKind::kButton, .id = IDB_BROWSE, .caption = L"参照...",
+     .bounds = {128, 46, 41, 17}, .tabOrder = 1},
+    {.kind = ControlKind::kEdit, .id = IDE_ADDIN_TITLE, .caption = L"",
      .bounds = {16, 112, 281, 20}, .tabOrder = 2, .maxBytes = kMaxTitleBytes},
-    {.kind = ControlKind::kEdit, .name = "AddinFileNameEd", .id = IDE_ADDIN_FILE_NAME,
+    {.kind = ControlKind::kEdit, .id = IDE_ADDIN_FILE_NAME,
      .caption = L"", .bounds = {80, 144, 65, 20}, .tabOrder = 3, .maxBytes = kMaxNameBytes},
-    {.kind = ControlKind::kCheckBox, .name = "PasswordCbx", .id = IDX_PASSWORD,
-     .caption = L"パスワードを使用する", .bounds = {16, 184, 137, 17}, .tabOrder = 4,
-     .onClick = "PasswordCbxClick"},
+    {.kind = ControlKind::kCheckBox, .id = IDX_PASSWORD,
+     .caption = L"パスワードを使用する", .bounds = {16, 184, 137, 17}, .tabOrder = 4},
     // Disabled at start by FormCreate. Letters and digits only: no input method.
-    {.kind = ControlKind::kEdit, .name = "PasswordEd", .id = IDE_PASSWORD, .caption = L"",
+    {.kind = ControlKind::kEdit, .id = IDE_PASSWORD, .caption = L"",
      .bounds = {78, 208, 217, 24}, .tabOrder = 5, .options = forms::kNoIme,
-     .maxBytes = kMaxPasswordChars, .onKeyPress = "PasswordEdKeyPress", .font = &kPasswordFont},
-    {.kind = ControlKind::kButton, .name = "PagexMkBtn", .id = IDB_PAGEX_MK,
-     .caption = L"Pagex 作成", .bounds = {190, 242, 105, 25}, .tabOrder = 6,
-     .onClick = "PagexMkBtnClick"},
-    {.kind = ControlKind::kButton, .name = "AbortBtn", .id = IDB_ABORT, .caption = L"中止",
-     .bounds = {136, 242, 41, 25}, .tabOrder = 7, .options = forms::kHidden,
-     .onClick = "AbortBtnClick"},
-    {.kind = ControlKind::kButton, .name = "SysSetBtn", .id = IDB_SYS_SET,
-     .caption = L"環境設定...", .bounds = {16, 8, 65, 25}, .tabOrder = 8,
-     .onClick = "SysSetBtnClick"},
-    {.kind = ControlKind::kButton, .name = "AboutBtn", .id = IDB_ABOUT,
-     .caption = L"バージョン情報...", .bounds = {200, 8, 97, 25}, .tabOrder = 9,
-     .onClick = "AboutBtnClick"},
-    {.kind = ControlKind::kLabel, .name = "Label1", .id = IDT_SRC_FILE, .caption = L"入力ファイル",
+     .maxBytes = kMaxPasswordChars, .font = &kPasswordFont},
+    {.kind = ControlKind::kButton, .id = IDB_PAGEX_MK,
+     .caption = L"Pagex 作成", .bounds = {190, 242, 105, 25}, .tabOrder = 6},
+    {.kind = ControlKind::kButton, .id = IDB_ABORT, .caption = L"中止",
+     .bounds = {136, 242, 41, 25}, .tabOrder = 7, .options = forms::kHidden},
+    {.kind = ControlKind::kButton, .id = IDB_SYS_SET,
+     .caption = L"環境設定...", .bounds = {16, 8, 65, 25}, .tabOrder = 8},
+    {.kind = ControlKind::kButton, .id = IDB_ABOUT,
+     .caption = L"バージョン情報...", .bounds = {200, 8, 97, 25}, .tabOrder = 9},
+    {.kind = ControlKind::kLabel, .id = IDT_SRC_FILE, .caption = L"入力ファイル",
      .bounds = {16, 48, 65, 12}},
-    {.kind = ControlKind::kLabel, .name = "Label2", .id = IDT_ADDIN_TITLE,
+    {.kind = ControlKind::kLabel, .id = IDT_ADDIN_TITLE,
      .caption = L"アドイン・タイトル", .bounds = {16, 96, 84, 12}},
-    {.kind = ControlKind::kLabel, .name = "Label3", .id = IDT_ADDIN_FILE_NAME,
+    {.kind = ControlKind::kLabel, .id = IDT_ADDIN_FILE_NAME,
      .caption = L"ファイル名", .bounds = {16, 147, 53, 12}},
     // Disabled at start by FormCreate.
-    {.kind = ControlKind::kLabel, .name = "PasswordPnl", .id = IDT_PASSWORD,
+    {.kind = ControlKind::kLabel, .id = IDT_PASSWORD,
      .caption = L"パスワード", .bounds = {16, 214, 54, 12}},
 };
 
@@ -79,9 +74,6 @@ constexpr forms::FormDef kMainFm{
     .clientHeight = 272,
     .position = forms::Position::kDefault,
     .font = {L"ＭＳ Ｐゴシック", 12, SHIFTJIS_CHARSET},
-    .onCreate = "FormCreate",
-    .onDropFiles = "FormDropFiles",
-    .onCloseQuery = "FormCloseQuery",
     .controls = kControls,
 };
 
@@ -104,43 +96,25 @@ std::wstring ReadingQuestion(const Detection& found) {
 
 }  // namespace
 
-TMainFm::TMainFm()
-    : forms::TForm(kMainFm),
-      OpenDialog1(std::make_unique<forms::TOpenDialog>(*this, "OpenDialog1")) {
+TMainFm::TMainFm() : forms::TForm(kMainFm) {
   OpenDialog1->Filter = L"すべてのファイル (*.*)|*.*|テキストファイル (*.txt)|*.txt";
   OpenDialog1->FilterIndex = 1;
   OpenDialog1->Options = OFN_HIDEREADONLY;
+
+  Button1->OnClick = [this](forms::TObject* s) { Button1Click(s); };
+  PasswordCbx->OnClick = [this](forms::TObject* s) { PasswordCbxClick(s); };
+  PasswordEd->OnKeyPress = [this](forms::TObject* s, char& key) { PasswordEdKeyPress(s, key); };
+  PagexMkBtn->OnClick = [this](forms::TObject* s) { PagexMkBtnClick(s); };
+  AbortBtn->OnClick = [this](forms::TObject* s) { AbortBtnClick(s); };
+  SysSetBtn->OnClick = [this](forms::TObject* s) { SysSetBtnClick(s); };
+  AboutBtn->OnClick = [this](forms::TObject* s) { AboutBtnClick(s); };
+  OnCreate = [this](forms::TObject* s) { FormCreate(s); };
+  OnDropFiles = [this](forms::TObject* s, const std::vector<std::wstring>& files) { FormDropFiles(s, files); };
+  OnCloseQuery = [this](forms::TObject* s, bool& canClose) { FormCloseQuery(s, canClose); };
 }
 
 TMainFm::~TMainFm() {
   if (MainFm == this) MainFm = nullptr;
-}
-
-void TMainFm::Bind(forms::Binder& b) {
-  b.Control("Label1", Label1);
-  b.Control("SrcFileEd", SrcFileEd);
-  b.Control("Button1", Button1);
-  b.Control("Label2", Label2);
-  b.Control("AddinTitleEd", AddinTitleEd);
-  b.Control("PasswordCbx", PasswordCbx);
-  b.Control("PasswordEd", PasswordEd);
-  b.Control("PasswordPnl", PasswordPnl);
-  b.Control("PagexMkBtn", PagexMkBtn);
-  b.Control("AbortBtn", AbortBtn);
-  b.Control("AboutBtn", AboutBtn);
-  b.Control("SysSetBtn", SysSetBtn);
-  b.Control("Label3", Label3);
-  b.Control("AddinFileNameEd", AddinFileNameEd);
-  b.Handler("Button1Click", this, &TMainFm::Button1Click);
-  b.Handler("FormCreate", this, &TMainFm::FormCreate);
-  b.Handler("PasswordCbxClick", this, &TMainFm::PasswordCbxClick);
-  b.Handler("PagexMkBtnClick", this, &TMainFm::PagexMkBtnClick);
-  b.Handler("AbortBtnClick", this, &TMainFm::AbortBtnClick);
-  b.Handler("PasswordEdKeyPress", this, &TMainFm::PasswordEdKeyPress);
-  b.Handler("AboutBtnClick", this, &TMainFm::AboutBtnClick);
-  b.Handler("SysSetBtnClick", this, &TMainFm::SysSetBtnClick);
-  b.Handler("FormDropFiles", this, &TMainFm::FormDropFiles);
-  b.Handler("FormCloseQuery", this, &TMainFm::FormCloseQuery);
 }
 
 void TMainFm::FormCreate(forms::TObject*) { EnablePassword(PasswordCbx->Checked()); }

@@ -89,6 +89,20 @@ class TApplication {
 // The one application object of the process.
 TApplication& Application();
 
+// The body of every window procedure and subclass procedure of the forms: runs
+// `work`; an exception that leaves it is shown in the application's error box
+// (HandleException) and the message counts as handled (0). No exception
+// leaves a window procedure.
+template <class Work>
+LRESULT Guarded(TObject* sender, Work&& work) noexcept {
+  try {
+    return work();
+  } catch (...) {
+    Application().HandleException(sender);
+    return 0;
+  }
+}
+
 // The screen cursor: crDefault lets every window show its own cursor; any
 // other shows that cursor over all of the application's windows.
 enum TCursor : int {

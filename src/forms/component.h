@@ -1,17 +1,16 @@
-// The base classes and event types of the form layer.
+// The base class and event types of the form layer.
 //
 // Handlers are methods of a form, named after the control and the event
-// (Button1Click, PasswordEdKeyPress). A form's layout table names them, and the
-// form binds each name to its method once, when it is made (see form.h). Every
-// handler takes the sender first. An exception that leaves a handler is shown
-// by the application's default exception handler; the window carries on.
+// (Button1Click, PasswordEdKeyPress); the form's constructor sets each event
+// to its handler (see form.h). Every handler takes the sender first. An
+// exception that leaves a handler is shown by the application's default
+// exception handler; the window carries on.
 #pragma once
 
 #include <windows.h>
 
 #include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace pagex::forms {
@@ -19,16 +18,6 @@ namespace pagex::forms {
 class TObject {
  public:
   virtual ~TObject() = default;
-};
-
-// A named part of a form: a control, a dialog component, the form itself.
-class TComponent : public TObject {
- public:
-  explicit TComponent(std::string name = {}) : name_(std::move(name)) {}
-  const std::string& Name() const { return name_; }
-
- private:
-  std::string name_;
 };
 
 // A click, a form's creation.

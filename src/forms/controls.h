@@ -16,7 +16,7 @@ namespace pagex::forms {
 
 class TForm;
 
-class TControl : public TComponent {
+class TControl : public TObject {
  public:
   TControl(TForm& form, const ControlDef& def);
   ~TControl() override = default;
@@ -57,6 +57,7 @@ class TControl : public TComponent {
 
 class TLabel : public TControl {
  public:
+  static constexpr ControlKind kKind = ControlKind::kLabel;
   using TControl::TControl;
 
  protected:
@@ -72,6 +73,7 @@ class TLabel : public TControl {
 // limit does, never pasted text.
 class TEdit : public TControl {
  public:
+  static constexpr ControlKind kKind = ControlKind::kEdit;
   using TControl::TControl;
 
   std::string Text() const { return Caption(); }
@@ -96,6 +98,7 @@ class TEdit : public TControl {
 
 class TButton : public TControl {
  public:
+  static constexpr ControlKind kKind = ControlKind::kButton;
   using TControl::TControl;
 
   bool IsDefault() const { return (Def().options & kDefaultButton) != 0; }
@@ -114,6 +117,7 @@ class TButton : public TControl {
 
 class TCheckBox : public TControl {
  public:
+  static constexpr ControlKind kKind = ControlKind::kCheckBox;
   using TControl::TControl;
 
   bool Checked() const;
@@ -131,6 +135,7 @@ class TCheckBox : public TControl {
 // A plain area with an optional lowered bevel that holds other controls.
 class TPanel : public TControl {
  public:
+  static constexpr ControlKind kKind = ControlKind::kPanel;
   using TControl::TControl;
 
  protected:

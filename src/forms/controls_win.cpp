@@ -18,7 +18,7 @@ namespace pagex::forms {
 // --- TControl -------------------------------------------------------------
 
 TControl::TControl(TForm& form, const ControlDef& def)
-    : TComponent(def.name), form_(form), def_(def) {}
+    : form_(form), def_(def) {}
 
 HWND TControl::MakeWindow(const wchar_t* windowClass, DWORD style, DWORD exStyle, HWND parent) {
   style |= WS_CHILD;
@@ -90,12 +90,7 @@ LRESULT CALLBACK TEdit::SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
     edit->hwnd_ = nullptr;
     return ::DefSubclassProc(hwnd, msg, wParam, lParam);
   }
-  try {
-    return edit->HandleMessage(msg, wParam, lParam);
-  } catch (...) {
-    Application().HandleException(edit);
-    return 0;
-  }
+  return Guarded(edit, [&] { return edit->HandleMessage(msg, wParam, lParam); });
 }
 
 LRESULT TEdit::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -1,33 +1,39 @@
 // A form: a top-level window built from its layout table (layout.h).
 //
 // A form class derives from TForm, declares its controls as members and its
-// handlers as methods, and binds both by name in Bind():
+// handlers as methods, and ties them together in its constructor, where the
+// compiler checks every name:
 //
-//   void TMainFm::Bind(forms::Binder& b) {
-//     b.Control("SrcFileEd", SrcFileEd);
-//     b.Handler("Button1Click", this, &TMainFm::Button1Click);
+//   TMainFm::TMainFm() : TForm(kMainFm) {
+//     SrcFileEd = &Control<forms::TEdit>(IDE_SRC_FILE);
+//     Button1 = &Control<forms::TButton>(IDB_BROWSE);
+//     Button1->OnClick = [this](forms::TObject* s) { Button1Click(s); };
+//     OnCreate = [this](forms::TObject* s) { FormCreate(s); };
 //   }
 //
-// Create() makes the window and every control of the table, hidden, binds the
-// members and handlers (a name in the table that is not bound, or a member
-// that is not in the table, is a programming error and throws
-// std::logic_error), and runs the form's OnCreate.
+// The controls exist as objects from the constructor on; Create() makes the
+// window and the controls' windows, hidden, and runs OnCreate.
 //
-// Keyboard: Tab and Shift+Tab follow the tab order, skipping disabled and
-// hidden controls; Enter presses the focused push button, else the default
-// button; Esc presses the cancel button; a form without them ignores both.
-// Focus starts on the first control of the tab order and comes back to the
-// last focused control when the form is activated again.
+// Why forms are not system dialogs: a form lives for the whole process,
+// hidden between showings, is laid out from its table at the dpi of its
+// display (and again when it moves to another), and the same form is shown
+// modelessly (the main window) or modally (the settings dialog, the About
+// box). So TForm is a plain top-level window, and this layer does the little
+// the dialog manager would: Tab and Shift+Tab through the tab order
+// (IsDialogMessage, with WS_EX_CONTROLPARENT), Enter for the focused push
+// button or else the default button (DM_GETDEFID), Esc for the cancel button
+// whatever its id, the focus kept across activations, and ShowModal's own
+// loop, which disables the application's other windows and runs until a
+// button with a modal result, the close box or SetModalResult ends it. A form
+// without default or cancel button ignores Enter and Esc.
 #pragma once
 
 #include <windows.h>
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "forms/component.h"
@@ -40,57 +46,22 @@ namespace pagex::forms {
 // Centres a window on the screen that holds its owner (or itself).
 void CenterOnScreen(HWND hwnd);
 
-class Binder {
- public:
-  template <class T>
-  void Control(const char* name, T*& member) {
-    controls_[name] = [&member](TControl* control) {
-      member = dynamic_cast<T*>(control);
-      return member != nullptr;
-    };
-  }
-  template <class F>
-  void Handler(const char* name, F* form, void (F::*method)(TObject*)) {
-    notify_[name] = [form, method](TObject* sender) { (form->*method)(sender); };
-  }
-  template <class F>
-  void Handler(const char* name, F* form, void (F::*method)(TObject*, char&)) {
-    keyPress_[name] = [form, method](TObject* sender, char& key) { (form->*method)(sender, key); };
-  }
-  template <class F>
-  void Handler(const char* name, F* form,
-               void (F::*method)(TObject*, const std::vector<std::wstring>&)) {
-    dropFiles_[name] = [form, method](TObject* sender, const std::vector<std::wstring>& files) {
-      (form->*method)(sender, files);
-    };
-  }
-  template <class F>
-  void Handler(const char* name, F* form, void (F::*method)(TObject*, bool&)) {
-    closeQuery_[name] = [form, method](TObject* sender, bool& canClose) {
-      (form->*method)(sender, canClose);
-    };
-  }
-
- private:
-  friend class TForm;
-  std::map<std::string, std::function<bool(TControl*)>, std::less<>> controls_;
-  std::map<std::string, TNotifyEvent, std::less<>> notify_;
-  std::map<std::string, TKeyPressEvent, std::less<>> keyPress_;
-  std::map<std::string, TDropFilesEvent, std::less<>> dropFiles_;
-  std::map<std::string, TCloseQueryEvent, std::less<>> closeQuery_;
-};
-
-class TForm : public TComponent {
+class TForm : public TObject {
  public:
   explicit TForm(const FormDef& def);
   ~TForm() override;
   TForm(const TForm&) = delete;
   TForm& operator=(const TForm&) = delete;
 
-  // Makes the window (hidden) and its controls, binds them, runs OnCreate. The
+  // Makes the window (hidden) and its controls' windows, runs OnCreate. The
   // first form made becomes the application's main form; later ones are owned
   // by it.
   void Create();
+
+  // The form's events, set by the form class before Create.
+  TNotifyEvent OnCreate;          // once, after the windows are made, before any showing
+  TDropFilesEvent OnDropFiles;    // set: the form takes files dropped from the shell
+  TCloseQueryEvent OnCloseQuery;  // asked before the form closes; may keep it open
 
   HWND Handle() const { return hwnd_.get(); }
   const FormDef& Def() const { return def_; }
@@ -114,18 +85,26 @@ class TForm : public TComponent {
   void ApplyDpi(int dpi);
   int Dpi() const { return dpi_; }
 
-  TControl* FindControl(std::string_view name) const;
   TControl* ControlOf(HWND hwnd) const;
 
  protected:
-  virtual void Bind(Binder& binder) = 0;
+  // The control of the layout table with this id, as its class. An id the
+  // table does not hold, or a control of another kind, is a programming
+  // error: std::logic_error, when the form is constructed.
+  template <class T>
+  T& Control(int id) const {
+    TControl* found = ControlOfId(id);
+    if (!found || found->Def().kind != T::kKind)
+      throw std::logic_error("no control of that kind with id " + std::to_string(id));
+    return static_cast<T&>(*found);
+  }
 
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
   void RegisterClassOnce() const;
   void CreateControls();
-  void BindAll();
+  TControl* ControlOfId(int id) const;
   void OnCommand(WORD id, WORD code, HWND from);
   LRESULT DefaultButtonId() const;
   TButton* CancelButton() const;
@@ -141,9 +120,6 @@ class TForm : public TComponent {
   TModalResult modalResult_ = mrNone;
   bool modal_ = false;
   HWND lastFocus_ = nullptr;
-  TNotifyEvent onCreate_;
-  TDropFilesEvent onDropFiles_;
-  TCloseQueryEvent onCloseQuery_;
 };
 
 }  // namespace pagex::forms

@@ -52,7 +52,7 @@ std::unique_ptr<TControl> MakeControl(TForm& form, const ControlDef& def) {
     case ControlKind::kCheckBox: return std::make_unique<TCheckBox>(form, def);
     case ControlKind::kPanel: return std::make_unique<TPanel>(form, def);
   }
-  throw std::logic_error(std::string("unknown kind of control ") + def.name);
+  throw std::logic_error("unknown kind of control, id " + std::to_string(def.id));
 }
 
 BOOL CALLBACK CollectEnabled(HWND w, LPARAM list) {
@@ -78,7 +78,24 @@ void CenterOnScreen(HWND hwnd) {
   ::SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-TForm::TForm(const FormDef& def) : def_(def) {}
+TForm::TForm(const FormDef& def) : def_(def) {
+  // The order of making is the order Tab follows: controls with a tab order
+  // first, by it, then the others as the table lists them. Panels come before
+  // the controls they hold.
+  std::vector<const ControlDef*> order;
+  for (const ControlDef& c : def_.controls) order.push_back(&c);
+  std::stable_sort(order.begin(), order.end(), [](const ControlDef* a, const ControlDef* b) {
+    if ((a->parent != 0) != (b->parent != 0)) return a->parent == 0;
+    if ((a->tabOrder < 0) != (b->tabOrder < 0)) return a->tabOrder >= 0;
+    return a->tabOrder < b->tabOrder;
+  });
+  for (const ControlDef* c : order) {
+    if (ControlOfId(c->id)) throw std::logic_error("two controls with id " + std::to_string(c->id));
+    if (c->parent && !dynamic_cast<TPanel*>(ControlOfId(c->parent)))
+      throw std::logic_error("no panel " + std::to_string(c->parent) + " for " + std::to_string(c->id));
+    controls_.push_back(MakeControl(*this, *c));
+  }
+}
 
 TForm::~TForm() {
   Application().FormGone(this);
@@ -126,85 +143,14 @@ void TForm::Create() {
   }
   CreateControls();
   ApplyDpi(WindowDpi(hwnd));
-  BindAll();
-  if (def_.onDropFiles) ::DragAcceptFiles(hwnd, TRUE);
-  if (onCreate_) onCreate_(this);
+  if (OnDropFiles) ::DragAcceptFiles(hwnd, TRUE);
+  if (OnCreate) OnCreate(this);
 }
 
 void TForm::CreateControls() {
-  // The order of making is the order Tab follows: controls with a tab order
-  // first, by it, then the others as the table lists them. Panels come before
-  // the controls they hold.
-  std::vector<const ControlDef*> order;
-  for (const ControlDef& def : def_.controls) order.push_back(&def);
-  std::stable_sort(order.begin(), order.end(), [](const ControlDef* a, const ControlDef* b) {
-    if ((a->parent != nullptr) != (b->parent != nullptr)) return a->parent == nullptr;
-    if ((a->tabOrder < 0) != (b->tabOrder < 0)) return a->tabOrder >= 0;
-    return a->tabOrder < b->tabOrder;
-  });
-  for (const ControlDef* def : order) {
-    HWND parent = hwnd_.get();
-    if (def->parent) {
-      TControl* panel = FindControl(def->parent);
-      if (!dynamic_cast<TPanel*>(panel))
-        throw std::logic_error(std::string("no panel ") + def->parent + " for " + def->name);
-      parent = panel->Handle();
-    }
-    auto control = MakeControl(*this, *def);
-    control->CreateHandle(parent);
-    controls_.push_back(std::move(control));
-  }
-}
-
-void TForm::BindAll() {
-  Binder b;
-  Bind(b);
   for (const auto& control : controls_) {
-    auto member = b.controls_.find(control->Name());
-    if (member == b.controls_.end())
-      throw std::logic_error("control " + control->Name() + " has no member");
-    if (!member->second(control.get()))
-      throw std::logic_error("member " + control->Name() + " is of another kind");
-  }
-  for (const auto& [name, set] : b.controls_) {
-    if (!FindControl(name)) throw std::logic_error("member " + name + " is not in the layout");
-  }
-  auto notify = [&](const char* name) {
-    auto it = b.notify_.find(name);
-    if (it == b.notify_.end()) throw std::logic_error(std::string("handler ") + name + " is not bound");
-    return it->second;
-  };
-  for (const auto& control : controls_) {
-    const ControlDef& def = control->Def();
-    if (def.onClick) {
-      if (auto* button = dynamic_cast<TButton*>(control.get())) {
-        button->OnClick = notify(def.onClick);
-      } else if (auto* box = dynamic_cast<TCheckBox*>(control.get())) {
-        box->OnClick = notify(def.onClick);
-      } else {
-        throw std::logic_error(control->Name() + " has no click event");
-      }
-    }
-    if (def.onKeyPress) {
-      auto* edit = dynamic_cast<TEdit*>(control.get());
-      auto it = b.keyPress_.find(def.onKeyPress);
-      if (!edit || it == b.keyPress_.end())
-        throw std::logic_error(std::string("key press handler ") + def.onKeyPress + " is not bound");
-      edit->OnKeyPress = it->second;
-    }
-  }
-  if (def_.onCreate) onCreate_ = notify(def_.onCreate);
-  if (def_.onDropFiles) {
-    auto it = b.dropFiles_.find(def_.onDropFiles);
-    if (it == b.dropFiles_.end())
-      throw std::logic_error(std::string("handler ") + def_.onDropFiles + " is not bound");
-    onDropFiles_ = it->second;
-  }
-  if (def_.onCloseQuery) {
-    auto it = b.closeQuery_.find(def_.onCloseQuery);
-    if (it == b.closeQuery_.end())
-      throw std::logic_error(std::string("handler ") + def_.onCloseQuery + " is not bound");
-    onCloseQuery_ = it->second;
+    const int panel = control->Def().parent;
+    control->CreateHandle(panel ? ControlOfId(panel)->Handle() : hwnd_.get());
   }
 }
 
@@ -251,9 +197,9 @@ void TForm::ApplyDpi(int dpi) {
   ::InvalidateRect(hwnd, nullptr, TRUE);
 }
 
-TControl* TForm::FindControl(std::string_view name) const {
+TControl* TForm::ControlOfId(int id) const {
   for (const auto& control : controls_)
-    if (control->Name() == name) return control.get();
+    if (control->Id() == id) return control.get();
   return nullptr;
 }
 
@@ -367,7 +313,7 @@ void TForm::DropFiles(HDROP drop) {
       files.push_back(std::move(file));
     }
   }
-  if (onDropFiles_ && !files.empty()) onDropFiles_(this, files);
+  if (OnDropFiles && !files.empty()) OnDropFiles(this, files);
 }
 
 LRESULT CALLBACK TForm::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -387,13 +333,7 @@ LRESULT CALLBACK TForm::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
     ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     return ::DefWindowProcW(hwnd, msg, wParam, lParam);
   }
-  // No exception leaves a window procedure: the application shows it.
-  try {
-    return self->HandleMessage(msg, wParam, lParam);
-  } catch (...) {
-    Application().HandleException(self);
-    return 0;
-  }
+  return Guarded(self, [&] { return self->HandleMessage(msg, wParam, lParam); });
 }
 
 LRESULT TForm::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -422,9 +362,9 @@ LRESULT TForm::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_CLOSE:
-      if (onCloseQuery_) {
+      if (OnCloseQuery) {
         bool canClose = true;
-        onCloseQuery_(this, canClose);
+        OnCloseQuery(this, canClose);
         if (!canClose) return 0;
       }
       if (modal_) {

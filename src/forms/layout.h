@@ -1,6 +1,8 @@
-// A form's stored layout: one table row for each control, one record for the
-// form. Positions and sizes are pixels of a 96-dpi display; the form scales
-// them for the display it is on (dpi.h).
+// A form's stored layout, in the part of a dialog template: one table row for
+// each control, one record for the form. Positions and sizes are pixels of a
+// 96-dpi display; the form scales them for the display it is on (dpi.h). The
+// table holds no names of members or handlers: the form class takes each
+// control by its id and sets its events in code (form.h).
 #pragma once
 
 #include <windows.h>
@@ -43,18 +45,15 @@ enum ControlOption : unsigned {
 
 struct ControlDef {
   ControlKind kind;
-  const char* name;          // the form's member, e.g. "SrcFileEd"
-  int id;                    // control identifier (IDE_ edit, IDB_ button, ...)
+  int id;                    // control identifier (IDE_ edit, IDB_ button, ...), unique in the form
   const wchar_t* caption;    // label, button and check box text; an edit's first text
   Bounds bounds;             // in the client area of the form or of the panel
   int tabOrder = -1;         // -1: not in the tab order
   unsigned options = kNoOption;
   std::size_t maxBytes = 0;  // edit: most CP932 bytes the user may type or paste; 0: no limit
   TModalResult modalResult = mrNone;  // button: ends a modal form with this result
-  const char* onClick = nullptr;      // handler names, bound by the form
-  const char* onKeyPress = nullptr;
-  const FontDef* font = nullptr;     // own font; null: the form's
-  const char* parent = nullptr;       // the panel that holds the control; null: the form
+  const FontDef* font = nullptr;      // own font; null: the form's
+  int parent = 0;                     // the id of the panel that holds the control; 0: the form
 };
 
 enum class Position {
@@ -69,9 +68,6 @@ struct FormDef {
   int clientWidth, clientHeight;
   Position position;
   FontDef font;
-  const char* onCreate = nullptr;     // run once, after the controls are made, before any showing
-  const char* onDropFiles = nullptr;  // set: the form takes files dropped from the shell
-  const char* onCloseQuery = nullptr; // asked before the form closes; may keep it open
   std::span<const ControlDef> controls;
 };
 

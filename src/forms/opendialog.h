@@ -12,9 +12,9 @@ namespace pagex::forms {
 
 class TForm;
 
-class TOpenDialog : public TComponent {
+class TOpenDialog : public TObject {
  public:
-  TOpenDialog(TForm& owner, std::string name) : TComponent(std::move(name)), owner_(owner) {}
+  explicit TOpenDialog(TForm& owner) : owner_(owner) {}
 
   // Entries as "text|pattern|text|pattern...".
   std::wstring Filter;

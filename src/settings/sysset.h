@@ -32,29 +32,34 @@ class TSysSetFm : public forms::TForm {
   TSysSetFm();
   ~TSysSetFm() override;
 
-  forms::TButton* Button1 = nullptr;  // OK
-  forms::TButton* Button2 = nullptr;  // Cancel
-  forms::TLabel* Label1 = nullptr;
-  forms::TEdit* PagexSrcEd = nullptr;
-  forms::TButton* Button3 = nullptr;  // browses for LsiCBinEd
+  // OK: stores and saves the three folders
+  forms::TButton* const Button1 = &Control<forms::TButton>(IDOK);
+  // ｷｬﾝｾﾙ
+  forms::TButton* const Button2 = &Control<forms::TButton>(IDCANCEL);
+  // "Pagex Src フォルダ": PagexSrcEd's caption
+  forms::TLabel* const Label1 = &Control<forms::TLabel>(IDT_PAGEX_SRC);
+  forms::TEdit* const PagexSrcEd = &Control<forms::TEdit>(IDE_PAGEX_SRC);
+  // 参照...: browses for LsiCBinEd
+  forms::TButton* const Button3 = &Control<forms::TButton>(IDB_BROWSE_LSIC_BIN);
   // Owned by the dialog, every property at its default; placed at the
   // dialog's client area (ssClient).
   TSHBrowseForFolderEx SHBrowseForFolderEx1;
-  forms::TLabel* Label2 = nullptr;
-  forms::TEdit* LsiCBinEd = nullptr;
-  forms::TButton* Button4 = nullptr;  // browses for PagexSrcEd
-  forms::TLabel* Label3 = nullptr;
-  forms::TEdit* AddinSaveEd = nullptr;
-  forms::TButton* Button5 = nullptr;  // browses for AddinSaveEd
+  // "LSI-C bin フォルダ": LsiCBinEd's caption
+  forms::TLabel* const Label2 = &Control<forms::TLabel>(IDT_LSIC_BIN);
+  forms::TEdit* const LsiCBinEd = &Control<forms::TEdit>(IDE_LSIC_BIN);
+  // 参照...: browses for PagexSrcEd
+  forms::TButton* const Button4 = &Control<forms::TButton>(IDB_BROWSE_PAGEX_SRC);
+  // "Addin 保存 フォルダ": AddinSaveEd's caption
+  forms::TLabel* const Label3 = &Control<forms::TLabel>(IDT_ADDIN_SAVE);
+  forms::TEdit* const AddinSaveEd = &Control<forms::TEdit>(IDE_ADDIN_SAVE);
+  // 参照...: browses for AddinSaveEd
+  forms::TButton* const Button5 = &Control<forms::TButton>(IDB_BROWSE_ADDIN_SAVE);
 
   void FormCreate(forms::TObject* Sender);
   void Button1Click(forms::TObject* Sender);
   void Button3Click(forms::TObject* Sender);
   void Button4Click(forms::TObject* Sender);
   void Button5Click(forms::TObject* Sender);
-
- protected:
-  void Bind(forms::Binder& b) override;
 
  private:
   // Opens the picker titled `title` on the edit's folder and puts the chosen

@@ -23,30 +23,30 @@ constexpr char kAddinSaveTitle[] = "Addin \x95\xDB\x91\xB6 \x83t\x83H\x83\x8B\x8
 
 // In declaration order; the form makes them in tab order, the labels last.
 constexpr ControlDef kControls[] = {
-    {.kind = ControlKind::kButton, .name = "Button1", .id = IDOK, .caption = L"OK",
+    {.kind = ControlKind::kButton, .id = IDOK, .caption = L"OK",
      .bounds = {140, 169, 75, 25}, .tabOrder = 0, .options = forms::kDefaultButton,
-     .modalResult = forms::mrOk, .onClick = "Button1Click"},
-    {.kind = ControlKind::kButton, .name = "Button2", .id = IDCANCEL, .caption = L"ｷｬﾝｾﾙ",
+     .modalResult = forms::mrOk},
+    {.kind = ControlKind::kButton, .id = IDCANCEL, .caption = L"ｷｬﾝｾﾙ",
      .bounds = {220, 169, 75, 25}, .tabOrder = 1, .options = forms::kCancelButton,
      .modalResult = forms::mrCancel},
-    {.kind = ControlKind::kLabel, .name = "Label1", .id = IDT_PAGEX_SRC,
+    {.kind = ControlKind::kLabel, .id = IDT_PAGEX_SRC,
      .caption = L"Pagex Src フォルダ", .bounds = {16, 64, 99, 12}},
-    {.kind = ControlKind::kEdit, .name = "PagexSrcEd", .id = IDE_PAGEX_SRC, .caption = L"",
+    {.kind = ControlKind::kEdit, .id = IDE_PAGEX_SRC, .caption = L"",
      .bounds = {16, 80, 281, 20}, .tabOrder = 3},
-    {.kind = ControlKind::kButton, .name = "Button3", .id = IDB_BROWSE_LSIC_BIN,
-     .caption = L"参照...", .bounds = {136, 14, 41, 17}, .tabOrder = 4, .onClick = "Button3Click"},
-    {.kind = ControlKind::kLabel, .name = "Label2", .id = IDT_LSIC_BIN,
+    {.kind = ControlKind::kButton, .id = IDB_BROWSE_LSIC_BIN,
+     .caption = L"参照...", .bounds = {136, 14, 41, 17}, .tabOrder = 4},
+    {.kind = ControlKind::kLabel, .id = IDT_LSIC_BIN,
      .caption = L"LSI-C bin フォルダ", .bounds = {16, 16, 96, 12}},
-    {.kind = ControlKind::kEdit, .name = "LsiCBinEd", .id = IDE_LSIC_BIN, .caption = L"",
+    {.kind = ControlKind::kEdit, .id = IDE_LSIC_BIN, .caption = L"",
      .bounds = {16, 32, 281, 20}, .tabOrder = 2},
-    {.kind = ControlKind::kButton, .name = "Button4", .id = IDB_BROWSE_PAGEX_SRC,
-     .caption = L"参照...", .bounds = {136, 62, 41, 17}, .tabOrder = 5, .onClick = "Button4Click"},
-    {.kind = ControlKind::kLabel, .name = "Label3", .id = IDT_ADDIN_SAVE,
+    {.kind = ControlKind::kButton, .id = IDB_BROWSE_PAGEX_SRC,
+     .caption = L"参照...", .bounds = {136, 62, 41, 17}, .tabOrder = 5},
+    {.kind = ControlKind::kLabel, .id = IDT_ADDIN_SAVE,
      .caption = L"Addin 保存 フォルダ", .bounds = {16, 112, 104, 12}},
-    {.kind = ControlKind::kEdit, .name = "AddinSaveEd", .id = IDE_ADDIN_SAVE, .caption = L"",
+    {.kind = ControlKind::kEdit, .id = IDE_ADDIN_SAVE, .caption = L"",
      .bounds = {16, 128, 281, 20}, .tabOrder = 6},
-    {.kind = ControlKind::kButton, .name = "Button5", .id = IDB_BROWSE_ADDIN_SAVE,
-     .caption = L"参照...", .bounds = {136, 110, 41, 17}, .tabOrder = 7, .onClick = "Button5Click"},
+    {.kind = ControlKind::kButton, .id = IDB_BROWSE_ADDIN_SAVE,
+     .caption = L"参照...", .bounds = {136, 110, 41, 17}, .tabOrder = 7},
 };
 
 constexpr forms::FormDef kSysSetFm{
@@ -56,7 +56,6 @@ constexpr forms::FormDef kSysSetFm{
     .clientHeight = 205,
     .position = forms::Position::kScreenCenter,
     .font = {L"ＭＳ Ｐゴシック", 12, SHIFTJIS_CHARSET},
-    .onCreate = "FormCreate",
     .controls = kControls,
 };
 
@@ -69,29 +68,16 @@ std::string WithoutTrailingBackslash(std::string path) {
 
 }  // namespace
 
-TSysSetFm::TSysSetFm() : forms::TForm(kSysSetFm) {}
+TSysSetFm::TSysSetFm() : forms::TForm(kSysSetFm) {
+  Button1->OnClick = [this](forms::TObject* s) { Button1Click(s); };
+  Button3->OnClick = [this](forms::TObject* s) { Button3Click(s); };
+  Button4->OnClick = [this](forms::TObject* s) { Button4Click(s); };
+  Button5->OnClick = [this](forms::TObject* s) { Button5Click(s); };
+  OnCreate = [this](forms::TObject* s) { FormCreate(s); };
+}
 
 TSysSetFm::~TSysSetFm() {
   if (SysSetFm == this) SysSetFm = nullptr;
-}
-
-void TSysSetFm::Bind(forms::Binder& b) {
-  b.Control("Button1", Button1);
-  b.Control("Button2", Button2);
-  b.Control("Label1", Label1);
-  b.Control("PagexSrcEd", PagexSrcEd);
-  b.Control("Button3", Button3);
-  b.Control("Label2", Label2);
-  b.Control("LsiCBinEd", LsiCBinEd);
-  b.Control("Button4", Button4);
-  b.Control("Label3", Label3);
-  b.Control("AddinSaveEd", AddinSaveEd);
-  b.Control("Button5", Button5);
-  b.Handler("FormCreate", this, &TSysSetFm::FormCreate);
-  b.Handler("Button1Click", this, &TSysSetFm::Button1Click);
-  b.Handler("Button3Click", this, &TSysSetFm::Button3Click);
-  b.Handler("Button4Click", this, &TSysSetFm::Button4Click);
-  b.Handler("Button5Click", this, &TSysSetFm::Button5Click);
 }
 
 void TSysSetFm::FormCreate(forms::TObject*) {

@@ -127,7 +127,7 @@ TEST_F(AboutBoxTest, ShowsTheRunningProgramsVersionInItsLayout) {
       {b.CopyrightLbl, panel, L"Static", kProgramsOwn.copyright.c_str(), {8, 78, 265, 14}},
   };
   for (const ControlRow& row : rows) {
-    SCOPED_TRACE(row.control->Name());
+    SCOPED_TRACE(row.control->Id());
     HWND c = row.control->Handle();
     EXPECT_EQ(::GetParent(c), row.parent);
     EXPECT_EQ(_wcsicmp(ClassOf(c).c_str(), row.windowClass), 0) << Utf8(ClassOf(c));
@@ -139,7 +139,7 @@ TEST_F(AboutBoxTest, ShowsTheRunningProgramsVersionInItsLayout) {
   EXPECT_EQ(Labels(w), kProgramsOwn);
   for (const forms::TLabel* label : {b.ProductNameLbl, b.VersionLbl, b.CopyrightLbl})
     EXPECT_EQ(::GetWindowLongW(label->Handle(), GWL_STYLE) & SS_TYPEMASK, SS_CENTER)
-        << label->Name();
+        << label->Id();
   // OK is the default button, with the id that Enter presses; there is no
   // cancel button.
   EXPECT_EQ(b.OKButton->Id(), IDOK);
@@ -155,7 +155,7 @@ TEST_F(AboutBoxTest, ShowsTheRunningProgramsVersionInItsLayout) {
   for (const forms::TControl* c : {static_cast<const forms::TControl*>(b.VersionLbl),
                                    static_cast<const forms::TControl*>(b.CopyrightLbl),
                                    static_cast<const forms::TControl*>(b.OKButton)}) {
-    SCOPED_TRACE(c->Name());
+    SCOPED_TRACE(c->Id());
     const LOGFONTW f = FontOf(c->Handle());
     EXPECT_STREQ(f.lfFaceName, L"ＭＳ Ｐゴシック");
     EXPECT_EQ(f.lfHeight, -12);
@@ -187,7 +187,7 @@ TEST_F(AboutBoxTest, EachTextFitsItsLabelOnOneLine) {
     SCOPED_TRACE(dpi);
     box->ApplyDpi(dpi);
     for (const forms::TLabel* label : {box->ProductNameLbl, box->VersionLbl, box->CopyrightLbl}) {
-      SCOPED_TRACE(label->Name());
+      SCOPED_TRACE(label->Id());
       HWND c = label->Handle();
       ASSERT_FALSE(Text(c).empty());
       EXPECT_LE(testing::TextWidth(c), ChildRect(c).width) << Utf8(Text(c));

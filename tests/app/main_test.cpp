@@ -116,7 +116,7 @@ TEST_F(MainFmTest, StartsAsItsLayoutTableSays) {
   };
   for (const ControlRow& row : rows) {
     const forms::TControl* control = row.control;
-    SCOPED_TRACE(control->Name());
+    SCOPED_TRACE(control->Id());
     EXPECT_EQ(::GetParent(H(control)), main);
     EXPECT_EQ(_wcsicmp(ClassOf(H(control)).c_str(), row.windowClass), 0);
     EXPECT_EQ(Text(H(control)), row.text);
@@ -252,7 +252,7 @@ TEST_F(MainFmTest, TheTitleAndFileNameEditsHoldTheirBytesTypedOrPasted) {
       {f.SrcFileEd, std::wstring(300, L'p') + L"日", std::wstring(300, L'p') + L"日"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.edit->Name() + " " + Utf8(c.typed));
+    SCOPED_TRACE(std::to_string(c.edit->Id()) + " " + Utf8(c.typed));
     Start(c.edit, L"");
     Type(H(c.edit), c.typed);
     EXPECT_EQ(Text(H(c.edit)), c.text);
@@ -264,7 +264,7 @@ TEST_F(MainFmTest, TheTitleAndFileNameEditsHoldTheirBytesTypedOrPasted) {
       {f.AddinFileNameEd, L"AB日本語テスト", L"AB日本語"},
   };
   for (const Case& c : pastes) {
-    SCOPED_TRACE(c.edit->Name() + " paste " + Utf8(c.typed));
+    SCOPED_TRACE(std::to_string(c.edit->Id()) + " paste " + Utf8(c.typed));
     Start(c.edit, L"");
     SetClipboardText(c.typed);
     ::SendMessageW(H(c.edit), WM_PASTE, 0, 0);
@@ -299,7 +299,7 @@ TEST_F(MainFmTest, EnterInAnEditStartsNothing) {
   TMainFm& f = *MainFm;
   TickPassword();
   for (forms::TEdit* edit : {f.SrcFileEd, f.AddinTitleEd, f.AddinFileNameEd, f.PasswordEd}) {
-    SCOPED_TRACE(edit->Name());
+    SCOPED_TRACE(edit->Id());
     edit->SetFocus();
     EXPECT_NE(HIWORD(::SendMessageW(f.Handle(), DM_GETDEFID, 0, 0)), DC_HASDEFID);
     CommandLog log;
@@ -425,7 +425,7 @@ TEST_F(MainFmTest, ADroppedFileBecomesTheInputFileAndOneWithoutACp932FormIsRefus
 
 TEST_F(MainFmTest, AboutAndSettingsShowTheSameModalWindowsEachTime) {
   struct Case {
-    forms::TButton* TMainFm::*button;
+    forms::TButton* const TMainFm::*button;
     forms::TForm* form;
     const wchar_t* windowClass;
     int closeWith;
@@ -488,7 +488,7 @@ TEST_F(MainFmTest, TheLayoutFollowsTheDisplaysDpi) {
   EXPECT_EQ(ChildRect(H(MainFm->PasswordPnl)), LabelRect(H(MainFm->PasswordPnl), Rect{24, 321, 81, 18}));
   // Every label shows its whole text at this size too.
   for (const forms::TLabel* label : {MainFm->Label1, MainFm->Label2, MainFm->Label3, MainFm->PasswordPnl})
-    EXPECT_LE(testing::TextWidth(H(label)), ChildRect(H(label)).width) << label->Name();
+    EXPECT_LE(testing::TextWidth(H(label)), ChildRect(H(label)).width) << label->Id();
   EXPECT_EQ(fontHeight(H(MainFm->Label1)), -18);
   EXPECT_EQ(fontHeight(H(MainFm->PasswordEd)), -24);
 

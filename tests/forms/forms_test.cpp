@@ -7,7 +7,9 @@
 #include <windows.h>
 #include <imm.h>
 
+#include <functional>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -42,22 +44,22 @@ enum : int { IDE_NAME = 201, IDE_FREE, IDB_GO, IDB_CANCEL, IDT_PANEL, IDT_INSIDE
 constexpr FontDef kInsideFont{L"ＭＳ ゴシック", 16, SHIFTJIS_CHARSET};
 
 constexpr ControlDef kControls[] = {
-    {.kind = ControlKind::kEdit, .name = "NameEd", .id = IDE_NAME, .caption = L"",
-     .bounds = {8, 8, 120, 20}, .tabOrder = 0, .maxBytes = 8, .onKeyPress = "NameEdKeyPress"},
-    {.kind = ControlKind::kEdit, .name = "FreeEd", .id = IDE_FREE, .caption = L"",
+    {.kind = ControlKind::kEdit, .id = IDE_NAME, .caption = L"",
+     .bounds = {8, 8, 120, 20}, .tabOrder = 0, .maxBytes = 8},
+    {.kind = ControlKind::kEdit, .id = IDE_FREE, .caption = L"",
      .bounds = {8, 36, 120, 20}, .tabOrder = 1},
-    {.kind = ControlKind::kButton, .name = "GoBtn", .id = IDB_GO, .caption = L"Go",
-     .bounds = {8, 64, 60, 24}, .tabOrder = 2, .onClick = "GoBtnClick"},
-    {.kind = ControlKind::kButton, .name = "OkBtn", .id = IDOK, .caption = L"OK",
+    {.kind = ControlKind::kButton, .id = IDB_GO, .caption = L"Go",
+     .bounds = {8, 64, 60, 24}, .tabOrder = 2},
+    {.kind = ControlKind::kButton, .id = IDOK, .caption = L"OK",
      .bounds = {80, 64, 60, 24}, .tabOrder = 3, .options = kDefaultButton, .modalResult = mrOk},
     // Esc must find the cancel button by its role, whatever its id.
-    {.kind = ControlKind::kButton, .name = "CancelBtn", .id = IDB_CANCEL, .caption = L"Cancel",
+    {.kind = ControlKind::kButton, .id = IDB_CANCEL, .caption = L"Cancel",
      .bounds = {150, 64, 60, 24}, .tabOrder = 4, .options = kCancelButton,
      .modalResult = mrCancel},
-    {.kind = ControlKind::kPanel, .name = "Panel1", .id = IDT_PANEL, .caption = L"",
+    {.kind = ControlKind::kPanel, .id = IDT_PANEL, .caption = L"",
      .bounds = {8, 96, 200, 40}, .options = kLowered},
-    {.kind = ControlKind::kLabel, .name = "InsideLbl", .id = IDT_INSIDE, .caption = L"中",
-     .bounds = {4, 4, 100, 12}, .font = &kInsideFont, .parent = "Panel1"},
+    {.kind = ControlKind::kLabel, .id = IDT_INSIDE, .caption = L"中",
+     .bounds = {4, 4, 100, 12}, .font = &kInsideFont, .parent = IDT_PANEL},
 };
 
 constexpr FormDef kTestFm{
@@ -67,26 +69,30 @@ constexpr FormDef kTestFm{
     .clientHeight = 150,
     .position = Position::kScreenCenter,
     .font = {L"ＭＳ Ｐゴシック", 12, SHIFTJIS_CHARSET},
-    .onCreate = "FormCreate",
     .controls = kControls,
 };
 
-// What Bind leaves out or adds, to see that a form is not made from a table
-// that its class does not match.
-enum class BindFault { kNone, kMissingMember, kMissingHandler, kMemberNotInTable };
+// What the constructor takes wrongly, to see that a form is not made when its
+// class does not match its table.
+enum class WireFault { kNone, kIdNotInTable, kOtherKind };
 
 class TTestFm : public TForm {
  public:
-  explicit TTestFm(BindFault fault = BindFault::kNone) : TForm(kTestFm), fault_(fault) {}
+  explicit TTestFm(WireFault fault = WireFault::kNone) : TForm(kTestFm) {
+    if (fault == WireFault::kIdNotInTable) Control<TLabel>(IDT_INSIDE + 1);
+    if (fault == WireFault::kOtherKind) Control<TButton>(IDE_NAME);
+    GoBtn->OnClick = [this](TObject* s) { GoBtnClick(s); };
+    NameEd->OnKeyPress = [this](TObject* s, char& key) { NameEdKeyPress(s, key); };
+    OnCreate = [this](TObject* s) { FormCreate(s); };
+  }
 
-  TEdit* NameEd = nullptr;
-  TEdit* FreeEd = nullptr;
-  TButton* GoBtn = nullptr;
-  TButton* OkBtn = nullptr;
-  TButton* CancelBtn = nullptr;
-  TPanel* Panel1 = nullptr;
-  TLabel* InsideLbl = nullptr;
-  TLabel* NotInTable = nullptr;
+  TEdit* const NameEd = &Control<TEdit>(IDE_NAME);
+  TEdit* const FreeEd = &Control<TEdit>(IDE_FREE);
+  TButton* const GoBtn = &Control<TButton>(IDB_GO);
+  TButton* const OkBtn = &Control<TButton>(IDOK);
+  TButton* const CancelBtn = &Control<TButton>(IDB_CANCEL);
+  TPanel* const Panel1 = &Control<TPanel>(IDT_PANEL);
+  TLabel* const InsideLbl = &Control<TLabel>(IDT_INSIDE);
 
   int created = 0;
   std::function<void()> onGo;
@@ -101,24 +107,6 @@ class TTestFm : public TForm {
     keys += key;
     if (keyFilter) keyFilter(key);
   }
-
- protected:
-  void Bind(Binder& b) override {
-    b.Control("NameEd", NameEd);
-    b.Control("FreeEd", FreeEd);
-    b.Control("GoBtn", GoBtn);
-    b.Control("OkBtn", OkBtn);
-    b.Control("CancelBtn", CancelBtn);
-    b.Control("Panel1", Panel1);
-    if (fault_ != BindFault::kMissingMember) b.Control("InsideLbl", InsideLbl);
-    if (fault_ == BindFault::kMemberNotInTable) b.Control("NotInTable", NotInTable);
-    b.Handler("FormCreate", this, &TTestFm::FormCreate);
-    if (fault_ != BindFault::kMissingHandler) b.Handler("GoBtnClick", this, &TTestFm::GoBtnClick);
-    b.Handler("NameEdKeyPress", this, &TTestFm::NameEdKeyPress);
-  }
-
- private:
-  BindFault fault_;
 };
 
 class FormsTest : public ::testing::Test {
@@ -194,10 +182,26 @@ TEST_F(FormsTest, ApplyDpiScalesEveryPlaceSizeAndFontFromTheTable) {
 
 TEST(FormsBinding, AFormWhoseClassDoesNotMatchItsTableIsNotMade) {
   Application().Initialize();
-  for (BindFault fault :
-       {BindFault::kMissingMember, BindFault::kMissingHandler, BindFault::kMemberNotInTable}) {
-    TTestFm form(fault);
-    EXPECT_THROW(form.Create(), std::logic_error) << static_cast<int>(fault);
+  for (WireFault fault : {WireFault::kIdNotInTable, WireFault::kOtherKind})
+    EXPECT_THROW(TTestFm{fault}, std::logic_error) << static_cast<int>(fault);
+
+  // Nor a table whose ids clash or whose control sits in something not a panel.
+  constexpr ControlDef kTwice[] = {
+      {.kind = ControlKind::kEdit, .id = IDE_NAME, .caption = L"", .bounds = {8, 8, 120, 20}},
+      {.kind = ControlKind::kButton, .id = IDE_NAME, .caption = L"", .bounds = {8, 36, 120, 20}},
+  };
+  constexpr ControlDef kNoPanel[] = {
+      {.kind = ControlKind::kEdit, .id = IDE_NAME, .caption = L"", .bounds = {8, 8, 120, 20}},
+      {.kind = ControlKind::kLabel, .id = IDT_INSIDE, .caption = L"", .bounds = {4, 4, 100, 12},
+       .parent = IDE_NAME},
+  };
+  for (std::span<const ControlDef> controls : {std::span<const ControlDef>(kTwice), std::span<const ControlDef>(kNoPanel)}) {
+    FormDef def = kTestFm;
+    def.controls = controls;
+    struct TBare : TForm {
+      using TForm::TForm;
+    };
+    EXPECT_THROW(TBare{def}, std::logic_error);
   }
 }
 

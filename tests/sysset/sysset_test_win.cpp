@@ -242,7 +242,7 @@ TEST_F(SysSetFmTest, LaidOutAsItsTableSaysWithOkAsDefaultAndTabFromOkToTheLastBr
       {f.Button5, L"Button", L"参照...", {136, 110, 41, 17}},
   };
   for (const ControlRow& row : rows) {
-    SCOPED_TRACE(row.control->Name());
+    SCOPED_TRACE(row.control->Id());
     HWND c = H(row.control);
     EXPECT_EQ(::GetParent(c), dialog);
     EXPECT_EQ(_wcsicmp(ClassOf(c).c_str(), row.windowClass), 0);
@@ -455,8 +455,8 @@ TEST_F(SysSetFmTest, BrowseOpensThePickerOnTheEditsFolderAndPutsTheChoiceIntoThe
   const std::wstring start = scratch.Folder(L"start");
   const std::wstring hyo = scratch.Folder(L"資料表");  // 表: 0x95 0x5C
   struct Case {
-    forms::TButton* TSysSetFm::*button;
-    forms::TEdit* TSysSetFm::*edit;
+    forms::TButton* const TSysSetFm::*button;
+    forms::TEdit* const TSysSetFm::*edit;
     const wchar_t* title;
     std::wstring before;
     const wchar_t* opensOn;  // the picker's selected item
