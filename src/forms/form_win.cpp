@@ -238,11 +238,7 @@ TModalResult TForm::ShowModal() {
   std::erase(disabled.windows, self);
   for (HWND w : disabled.windows) ::EnableWindow(w, FALSE);
 
-  struct ModalFlag {
-    bool& flag;
-    ~ModalFlag() { flag = false; }
-  } modalFlag{modal_};
-  modal_ = true;
+  const AutoReset<bool> modal(&modal_, true);
   modalResult_ = mrNone;
   Show();
   while (modalResult_ == mrNone) {

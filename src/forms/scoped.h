@@ -1,5 +1,5 @@
-// Owners for the system's handles, written once: each closes its handle when it
-// goes out of scope, on every way out. Move-only.
+// Owners for the window system's handles: the traits for Scoped (base/scoped.h)
+// and the few owners that hold more than a handle.
 #pragma once
 
 #include <windows.h>
@@ -8,36 +8,11 @@
 
 #include <utility>
 
+#include "base/scoped.h"
+
 namespace pagex::forms {
 
-// Traits give the handle type, its empty value and how it is closed.
-template <class Traits>
-class Scoped {
- public:
-  using Handle = typename Traits::Handle;
-
-  Scoped() = default;
-  explicit Scoped(Handle h) : h_(h) {}
-  ~Scoped() { reset(); }
-  Scoped(Scoped&& other) noexcept : h_(other.release()) {}
-  Scoped& operator=(Scoped&& other) noexcept {
-    if (this != &other) reset(other.release());
-    return *this;
-  }
-  Scoped(const Scoped&) = delete;
-  Scoped& operator=(const Scoped&) = delete;
-
-  Handle get() const { return h_; }
-  explicit operator bool() const { return h_ != Traits::Empty(); }
-  Handle release() { return std::exchange(h_, Traits::Empty()); }
-  void reset(Handle h = Traits::Empty()) {
-    Handle old = std::exchange(h_, h);
-    if (old != Traits::Empty()) Traits::Close(old);
-  }
-
- private:
-  Handle h_ = Traits::Empty();
-};
+using pagex::Scoped;
 
 struct FontTraits {
   using Handle = HFONT;

@@ -1,7 +1,7 @@
 // The operating system's side of file access: open, create, read, write and
 // close, each failure raised as IoError with the OS error code. Paths are
 // CP932 text; each platform converts them to its own form (osfile_posix.cpp,
-// osfile_win.cpp).
+// osfile_win.cpp); what the two share is in osfile.cpp.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/scoped.h"
 #include "text/errors.h"
 
 namespace pagex {
@@ -21,15 +22,22 @@ struct FileId {
   bool operator==(const FileId&) const = default;
 };
 
+// A file descriptor or a Windows handle, as an integer; closed quietly when
+// its owner goes (the way out of a failure).
+struct OsHandleTraits {
+  using Handle = std::intptr_t;
+  static Handle Empty() { return -1; }
+  static void Close(Handle h) noexcept { CloseOsHandle(h); }
+  // Closes the handle; the system's error code, 0 when it closed.
+  static int CloseOsHandle(Handle h) noexcept;
+};
+using OsHandle = Scoped<OsHandleTraits>;
+
 // Each failure raised names the file's path as opened and the operation.
+// Move-only; a file still open is closed quietly when the object goes.
 class OsFile {
  public:
   OsFile() = default;
-  OsFile(OsFile&& other) noexcept;
-  OsFile& operator=(OsFile&& other) noexcept;
-  OsFile(const OsFile&) = delete;
-  OsFile& operator=(const OsFile&) = delete;
-  ~OsFile();  // closes a file still open, quietly: the way out of a failure
 
   // Opens an existing file for reading; others may read it but not write it.
   static OsFile OpenRead(const std::string& path);
@@ -39,7 +47,7 @@ class OsFile {
   // before it is emptied, so no other name, link or race gets past it.
   static OsFile Create(const std::string& path, const FileId* notThis = nullptr);
 
-  bool IsOpen() const { return handle_ != kNone; }
+  bool IsOpen() const { return static_cast<bool>(handle_); }
   // Reads up to n bytes; 0 only at the end of the file.
   std::size_t Read(void* buf, std::size_t n);
   // Writes all n bytes.
@@ -51,11 +59,15 @@ class OsFile {
   void Close();
 
  private:
-  static constexpr std::intptr_t kNone = -1;
   OsFile(std::intptr_t handle, const std::string& path, bool writing)
       : handle_(handle), path_(path), writing_(writing) {}
+  // Opens for reading, or for writing (created when missing, emptied with
+  // `empty`); raises IoError.
+  static std::intptr_t OpenHandle(const std::string& path, bool write, bool empty);
+  // Empties the file opened for writing.
+  void Empty();
   [[noreturn]] void Fail(int code, IoOperation operation) const { throw IoError(code, path_, operation); }
-  std::intptr_t handle_ = kNone;
+  OsHandle handle_;
   std::string path_;      // as opened, for the errors that name it
   bool writing_ = false;  // made by Create
 };
@@ -72,23 +84,18 @@ bool IsFolder(const std::string& path);
 
 // A lock that one process at a time holds on a folder, released when the
 // object goes or the process ends (no file is left behind).
+// Move-only.
 class FolderLock {
  public:
   FolderLock() = default;
-  FolderLock(FolderLock&& other) noexcept;
-  FolderLock& operator=(FolderLock&& other) noexcept;
-  FolderLock(const FolderLock&) = delete;
-  FolderLock& operator=(const FolderLock&) = delete;
-  ~FolderLock();
 
   // Takes the folder's lock; false when another holder has it. A folder that
   // cannot be opened raises IoError.
   bool TryLock(const std::string& folder);
-  bool IsLocked() const { return handle_ != kNone; }
+  bool IsLocked() const { return static_cast<bool>(handle_); }
 
  private:
-  static constexpr std::intptr_t kNone = -1;
-  std::intptr_t handle_ = kNone;
+  OsHandle handle_;
 };
 
 // Folder separator of the platform: a backslash on Windows, a slash elsewhere.

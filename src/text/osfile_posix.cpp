@@ -5,8 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <utility>
-
 #include "text/encoding.h"
 #include "text/errors.h"
 #include "text/osfile.h"
@@ -23,57 +21,36 @@ std::string NativePath(const std::string& path) {
   return Cp932ToUtf8(path, native) ? native : path;
 }
 
-int OpenOrThrow(const std::string& path, int flags) {
+}  // namespace
+
+int OsHandleTraits::CloseOsHandle(Handle h) noexcept {
+  // After EINTR the descriptor is closed all the same (Linux): not a failure.
+  return ::close(static_cast<int>(h)) != 0 && errno != EINTR ? errno : 0;
+}
+
+std::intptr_t OsFile::OpenHandle(const std::string& path, bool write, bool empty) {
+  const int flags = write ? (O_WRONLY | O_CREAT | (empty ? O_TRUNC : 0)) : O_RDONLY;
   std::string native = NativePath(path);
   int fd;
   do fd = ::open(native.c_str(), flags | O_CLOEXEC, 0666);
   while (fd < 0 && errno == EINTR);
-  if (fd < 0) throw IoError(errno, path, (flags & O_WRONLY) ? IoOperation::kCreate : IoOperation::kOpenRead);
+  if (fd < 0) throw IoError(errno, path, write ? IoOperation::kCreate : IoOperation::kOpenRead);
   return fd;
 }
 
-}  // namespace
-
-OsFile::OsFile(OsFile&& other) noexcept
-    : handle_(other.handle_), path_(std::move(other.path_)), writing_(other.writing_) {
-  other.handle_ = kNone;
-}
-
-OsFile& OsFile::operator=(OsFile&& other) noexcept {
-  if (this != &other) {
-    if (IsOpen()) ::close(static_cast<int>(handle_));
-    handle_ = other.handle_;
-    other.handle_ = kNone;
-    path_ = std::move(other.path_);
-    writing_ = other.writing_;
-  }
-  return *this;
-}
-
-OsFile::~OsFile() {
-  if (IsOpen()) ::close(static_cast<int>(handle_));
-}
-
-OsFile OsFile::OpenRead(const std::string& path) { return OsFile(OpenOrThrow(path, O_RDONLY), path, false); }
-
-OsFile OsFile::Create(const std::string& path, const FileId* notThis) {
-  if (!notThis) return OsFile(OpenOrThrow(path, O_WRONLY | O_CREAT | O_TRUNC), path, true);
-  OsFile file(OpenOrThrow(path, O_WRONLY | O_CREAT), path, true);
-  struct stat st;
-  if (::fstat(static_cast<int>(file.handle_), &st) != 0) file.Fail(errno, IoOperation::kCreate);
-  if (FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)} == *notThis)
-    throw OutputIsInput(path);
+void OsFile::Empty() {
   // Only a regular file has a length to cut (a device such as a terminal has
   // none), and an empty one is left alone: on ext4 a cut to 0 bytes makes the
   // file's close start writing it back, which costs more than writing it.
-  if (S_ISREG(st.st_mode) && st.st_size > 0 && ::ftruncate(static_cast<int>(file.handle_), 0) != 0)
-    file.Fail(errno, IoOperation::kCreate);
-  return file;
+  struct stat st;
+  const int fd = static_cast<int>(handle_.get());
+  if (::fstat(fd, &st) != 0) Fail(errno, IoOperation::kCreate);
+  if (S_ISREG(st.st_mode) && st.st_size > 0 && ::ftruncate(fd, 0) != 0) Fail(errno, IoOperation::kCreate);
 }
 
 std::size_t OsFile::Read(void* buf, std::size_t n) {
   for (;;) {
-    ssize_t got = ::read(static_cast<int>(handle_), buf, n);
+    ssize_t got = ::read(static_cast<int>(handle_.get()), buf, n);
     if (got >= 0) return static_cast<std::size_t>(got);
     if (errno != EINTR) Fail(errno, IoOperation::kRead);
   }
@@ -82,7 +59,7 @@ std::size_t OsFile::Read(void* buf, std::size_t n) {
 void OsFile::Write(const void* buf, std::size_t n) {
   const char* p = static_cast<const char*>(buf);
   while (n > 0) {
-    ssize_t put = ::write(static_cast<int>(handle_), p, n);
+    ssize_t put = ::write(static_cast<int>(handle_.get()), p, n);
     if (put < 0) {
       if (errno == EINTR) continue;
       Fail(errno, IoOperation::kWrite);
@@ -93,20 +70,14 @@ void OsFile::Write(const void* buf, std::size_t n) {
 }
 
 void OsFile::Rewind() {
-  if (::lseek(static_cast<int>(handle_), 0, SEEK_SET) < 0) Fail(errno, IoOperation::kRead);
+  if (::lseek(static_cast<int>(handle_.get()), 0, SEEK_SET) < 0) Fail(errno, IoOperation::kRead);
 }
 
 FileId OsFile::Id() const {
   struct stat st;
-  if (::fstat(static_cast<int>(handle_), &st) != 0)
+  if (::fstat(static_cast<int>(handle_.get()), &st) != 0)
     Fail(errno, writing_ ? IoOperation::kWrite : IoOperation::kRead);
   return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-}
-
-void OsFile::Close() {
-  int fd = static_cast<int>(handle_);
-  handle_ = kNone;
-  if (::close(fd) != 0 && errno != EINTR) Fail(errno, IoOperation::kClose);
 }
 
 bool PathId(const std::string& path, FileId& id) {
@@ -121,21 +92,6 @@ bool IsFolder(const std::string& path) {
   return ::stat(NativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-FolderLock::FolderLock(FolderLock&& other) noexcept : handle_(other.handle_) { other.handle_ = kNone; }
-
-FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
-  if (this != &other) {
-    if (IsLocked()) ::close(static_cast<int>(handle_));
-    handle_ = other.handle_;
-    other.handle_ = kNone;
-  }
-  return *this;
-}
-
-FolderLock::~FolderLock() {
-  if (IsLocked()) ::close(static_cast<int>(handle_));
-}
-
 bool FolderLock::TryLock(const std::string& folder) {
   // flock on the folder itself: it goes with the descriptor, so with the
   // process, and leaves nothing in the folder.
@@ -145,8 +101,7 @@ bool FolderLock::TryLock(const std::string& folder) {
     ::close(fd);
     return false;
   }
-  *this = FolderLock();
-  handle_ = fd;
+  handle_.reset(fd);
   return true;
 }
 

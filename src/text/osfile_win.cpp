@@ -1,7 +1,6 @@
 #include <windows.h>
 
 #include <cwchar>
-#include <utility>
 
 #include "text/encoding.h"
 #include "text/errors.h"
@@ -15,16 +14,6 @@ namespace {
 
 HANDLE H(std::intptr_t h) { return reinterpret_cast<HANDLE>(h); }
 
-std::intptr_t OpenOrThrow(const std::string& path, DWORD access, DWORD disposition) {
-  std::wstring wide = Cp932ToWide(path);
-  HANDLE h = ::CreateFileW(wide.c_str(), access, FILE_SHARE_READ, nullptr, disposition,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE)
-    throw IoError(static_cast<int>(::GetLastError()), path,
-                  access == GENERIC_READ ? IoOperation::kOpenRead : IoOperation::kCreate);
-  return reinterpret_cast<std::intptr_t>(h);
-}
-
 FileId IdOfHandle(HANDLE h, bool& ok) {
   BY_HANDLE_FILE_INFORMATION info;
   ok = ::GetFileInformationByHandle(h, &info) != 0;
@@ -35,42 +24,28 @@ FileId IdOfHandle(HANDLE h, bool& ok) {
 
 }  // namespace
 
-OsFile::OsFile(OsFile&& other) noexcept
-    : handle_(other.handle_), path_(std::move(other.path_)), writing_(other.writing_) {
-  other.handle_ = kNone;
+int OsHandleTraits::CloseOsHandle(Handle h) noexcept {
+  return ::CloseHandle(H(h)) ? 0 : static_cast<int>(::GetLastError());
 }
 
-OsFile& OsFile::operator=(OsFile&& other) noexcept {
-  if (this != &other) {
-    if (IsOpen()) ::CloseHandle(H(handle_));
-    handle_ = other.handle_;
-    other.handle_ = kNone;
-    path_ = std::move(other.path_);
-    writing_ = other.writing_;
-  }
-  return *this;
+std::intptr_t OsFile::OpenHandle(const std::string& path, bool write, bool empty) {
+  std::wstring wide = Cp932ToWide(path);
+  HANDLE h = ::CreateFileW(wide.c_str(), write ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ, nullptr,
+                           write ? (empty ? CREATE_ALWAYS : OPEN_ALWAYS) : OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE)
+    throw IoError(static_cast<int>(::GetLastError()), path, write ? IoOperation::kCreate : IoOperation::kOpenRead);
+  return reinterpret_cast<std::intptr_t>(h);
 }
 
-OsFile::~OsFile() {
-  if (IsOpen()) ::CloseHandle(H(handle_));
-}
-
-OsFile OsFile::OpenRead(const std::string& path) {
-  return OsFile(OpenOrThrow(path, GENERIC_READ, OPEN_EXISTING), path, false);
-}
-
-OsFile OsFile::Create(const std::string& path, const FileId* notThis) {
-  if (!notThis) return OsFile(OpenOrThrow(path, GENERIC_WRITE, CREATE_ALWAYS), path, true);
-  OsFile file(OpenOrThrow(path, GENERIC_WRITE, OPEN_ALWAYS), path, true);
-  if (file.Id() == *notThis) throw OutputIsInput(path);
-  if (!::SetEndOfFile(H(file.handle_))) file.Fail(static_cast<int>(::GetLastError()), IoOperation::kCreate);
-  return file;
+void OsFile::Empty() {
+  if (!::SetEndOfFile(H(handle_.get()))) Fail(static_cast<int>(::GetLastError()), IoOperation::kCreate);
 }
 
 std::size_t OsFile::Read(void* buf, std::size_t n) {
   DWORD got = 0;
   DWORD want = n > 0x40000000 ? 0x40000000 : static_cast<DWORD>(n);
-  if (!::ReadFile(H(handle_), buf, want, &got, nullptr)) {
+  if (!::ReadFile(H(handle_.get()), buf, want, &got, nullptr)) {
     DWORD code = ::GetLastError();
     if (code == ERROR_BROKEN_PIPE || code == ERROR_HANDLE_EOF) return 0;
     Fail(static_cast<int>(code), IoOperation::kRead);
@@ -83,7 +58,7 @@ void OsFile::Write(const void* buf, std::size_t n) {
   while (n > 0) {
     DWORD want = n > 0x40000000 ? 0x40000000 : static_cast<DWORD>(n);
     DWORD put = 0;
-    if (!::WriteFile(H(handle_), p, want, &put, nullptr))
+    if (!::WriteFile(H(handle_.get()), p, want, &put, nullptr))
       Fail(static_cast<int>(::GetLastError()), IoOperation::kWrite);
     if (put == 0) Fail(ERROR_DISK_FULL, IoOperation::kWrite);
     p += put;
@@ -93,21 +68,15 @@ void OsFile::Write(const void* buf, std::size_t n) {
 
 void OsFile::Rewind() {
   LARGE_INTEGER zero{};
-  if (!::SetFilePointerEx(H(handle_), zero, nullptr, FILE_BEGIN))
+  if (!::SetFilePointerEx(H(handle_.get()), zero, nullptr, FILE_BEGIN))
     Fail(static_cast<int>(::GetLastError()), IoOperation::kRead);
 }
 
 FileId OsFile::Id() const {
   bool ok;
-  FileId id = IdOfHandle(H(handle_), ok);
+  FileId id = IdOfHandle(H(handle_.get()), ok);
   if (!ok) Fail(static_cast<int>(::GetLastError()), writing_ ? IoOperation::kWrite : IoOperation::kRead);
   return id;
-}
-
-void OsFile::Close() {
-  HANDLE h = H(handle_);
-  handle_ = kNone;
-  if (!::CloseHandle(h)) Fail(static_cast<int>(::GetLastError()), IoOperation::kClose);
 }
 
 bool PathId(const std::string& path, FileId& id) {
@@ -126,21 +95,6 @@ bool IsFolder(const std::string& path) {
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-FolderLock::FolderLock(FolderLock&& other) noexcept : handle_(other.handle_) { other.handle_ = kNone; }
-
-FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
-  if (this != &other) {
-    if (IsLocked()) ::CloseHandle(H(handle_));
-    handle_ = other.handle_;
-    other.handle_ = kNone;
-  }
-  return *this;
-}
-
-FolderLock::~FolderLock() {
-  if (IsLocked()) ::CloseHandle(H(handle_));
-}
-
 bool FolderLock::TryLock(const std::string& folder) {
   // A named mutex for the folder's identity (volume and file index), so every
   // spelling of the folder meets the same lock; it goes with the process.
@@ -155,8 +109,7 @@ bool FolderLock::TryLock(const std::string& folder) {
     ::CloseHandle(h);
     return false;
   }
-  *this = FolderLock();
-  handle_ = reinterpret_cast<std::intptr_t>(h);
+  handle_.reset(reinterpret_cast<std::intptr_t>(h));
   return true;
 }
 

@@ -1,0 +1,20 @@
+#include "text/osfile.h"
+
+namespace pagex {
+
+OsFile OsFile::OpenRead(const std::string& path) { return OsFile(OpenHandle(path, false, false), path, false); }
+
+OsFile OsFile::Create(const std::string& path, const FileId* notThis) {
+  if (!notThis) return OsFile(OpenHandle(path, true, true), path, true);
+  // Opened without emptying: the input is compared before anything is lost.
+  OsFile file(OpenHandle(path, true, false), path, true);
+  if (file.Id() == *notThis) throw OutputIsInput(path);
+  file.Empty();
+  return file;
+}
+
+void OsFile::Close() {
+  if (const int code = OsHandleTraits::CloseOsHandle(handle_.release())) Fail(code, IoOperation::kClose);
+}
+
+}  // namespace pagex
