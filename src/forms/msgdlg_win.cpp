@@ -81,12 +81,14 @@ class BoxFontDC {
   HGDIOBJ old_ = nullptr;
 };
 
-// The widest a line of a box may be: half the work area, so that the box
-// stays well inside the screen.
+// The widest a line of a box may be: half the work area (300 pixels at the
+// least), so that the box stays well inside the screen while a path of usual
+// length keeps its one line. (The system's box may break a line again at a
+// blank or a hyphen where it is narrower.)
 int BoxLineWidth() {
   RECT work{};
-  if (!::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0) || work.right - work.left < 200) return 400;
-  return (work.right - work.left) / 2;
+  if (!::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0)) return 300;
+  return std::max<int>(300, (work.right - work.left) / 2);
 }
 
 bool IsLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
