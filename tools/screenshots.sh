@@ -7,8 +7,8 @@
 # that the dialog's first browse button opens over it (settings-picker.png); the main window
 # while the create command runs (main-window-running.png), the two kinds of error box
 # that the command shows: an input error (error-input.png) and a file error
-# (error-file.png), and the question it asks of a UTF-8 text with LF line ends
-# (question-reading.png). The dialog shows the folders of a sample settings file, and the
+# (error-file.png, and error-file-long.png for a path too long for one line), and the
+# question it asks of a UTF-8 text with LF line ends (question-reading.png). The dialog shows the folders of a sample settings file, and the
 # runs use folders under a new temporary folder, put beside the program for the while (a
 # settings file that is there already comes back afterwards). The program's windows are kept
 # from the window manager for the while (Wine then draws their frames itself, as there is no
@@ -170,6 +170,13 @@ probe close '#32770'
 fill short.txt
 probe click TMainFm 'Pagex 作成'
 grab '#32770' error-file
+probe close '#32770'
+# A file error for a path of over 300 characters: the box breaks it after its backslashes.
+long=$work
+while (( ${#long} < 300 )); do long+=/$(printf 'a%.0s' {1..38}); done
+probe settext TMainFm $IDE_SRC_FILE "$(winpath "$long/neko.txt")"
+probe click TMainFm 'Pagex 作成'
+grab '#32770' error-file-long
 probe close '#32770'
 probe settext TMainFm $IDE_SRC_FILE "$(winpath "$work/utf8.txt")"
 probe click TMainFm 'Pagex 作成'

@@ -115,8 +115,8 @@ extern std::string AddinSaveFolder;
 
 // Sets the three folder settings from the settings file beside the program.
 void LoadFolderSettings();
-// Writes the three folder settings into the settings file; throws pagex::Error
-// ("%s に書き込めません") at the first write that fails.
+// Writes the three folder settings into the settings file; throws
+// pagex::IoError (the file's path, kWrite) at the first write that fails.
 void SaveFolderSettings();
 
 // Start-up: the main window, the About box, the settings dialog, in this

@@ -213,8 +213,8 @@ class TMainFm::Host final : public CreateHost {
     // The window is closing: the run ends with its files, and nothing starts.
     if (f_.closeRequested_) return;
     std::string why;
-    if (!StartBatch(batch, folder, why))
-      throw Error(batch + forms::Cp932Message(L" を起動できません: ") + why);
+    int code = 0;
+    if (!StartBatch(batch, folder, why, &code)) throw IoError(code, batch, IoOperation::kStart);
   }
 
  private:
@@ -247,7 +247,11 @@ void TMainFm::InRun(Work&& work) {
 void TMainFm::PagexMkBtnClick(forms::TObject*) {
   InRun([this] {
     Host host(*this);
-    RunCreate(host, Folders{LsiCBinFolder, PagexSrcFolder, AddinSaveFolder});
+    // A text with no line to write (an empty file, a Ctrl-Z first) writes
+    // nothing and starts nothing: the user is told, not left guessing.
+    const std::string source = SrcFileEd->Text();
+    if (RunCreate(host, Folders{LsiCBinFolder, PagexSrcFolder, AddinSaveFolder}) == CreateResult::kNoVolumes)
+      forms::ShowInformation(L"入力ファイルにはテキストがありません。何も書き込みませんでした。\n" + Cp932ToWide(source));
   });
 }
 

@@ -577,6 +577,7 @@ std::string IoErrorMessage(const IoError& e) {
     case IoOperation::kWrite: what = "cannot write %s"; break;
     case IoOperation::kClose: what = "cannot close %s"; break;
     case IoOperation::kOpenFolder: what = "cannot open the folder %s"; break;
+    case IoOperation::kStart: what = "cannot start %s"; break;
     case IoOperation::kUnknown: break;
   }
   return Format(what, e.path().c_str()) + ": " + e.what();

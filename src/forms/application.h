@@ -15,6 +15,7 @@
 
 #include "forms/component.h"
 #include "forms/form.h"
+#include "text/errors.h"
 
 namespace pagex::forms {
 
@@ -67,6 +68,8 @@ class TApplication {
   // The error box: the message (CP932) with a closing period where its last
   // character sorts above ".", the stop icon, one OK, the title as caption.
   void ShowException(std::string_view message);
+  // The error box with a text of its own, as it stands.
+  void ShowBox(std::wstring_view message);
 
   // Used by forms.
   void FormMade(TForm* form);
@@ -85,6 +88,11 @@ class TApplication {
   TForm* mainForm_ = nullptr;
   bool terminated_ = false;
 };
+
+// The error box's text for a file error: the platform's text for its code
+// (with the system's readable text where the code has no text of its own),
+// then what was being done and, on a line of its own, the file.
+std::wstring FileErrorText(const IoError& error);
 
 // The one application object of the process.
 TApplication& Application();

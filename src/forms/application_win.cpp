@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "forms/msgdlg.h"
 #include "forms/text.h"
 #include "generate/inputs.h"
 #include "text/encoding.h"
@@ -25,7 +26,50 @@ std::wstring ModulePath() {
   }
 }
 
+// The system's own text for an error code, in the user's language, without
+// its line end; empty where the system has none (Wine lacks many).
+std::wstring SystemErrorText(int code) {
+  wchar_t buffer[512];
+  const DWORD n = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                   static_cast<DWORD>(code), 0, buffer, 512, nullptr);
+  std::wstring text(buffer, n);
+  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' '))
+    text.pop_back();
+  return text;
+}
+
+// What was being done with the file, as the line before its path says it.
+const wchar_t* OperationText(IoOperation operation) {
+  switch (operation) {
+    case IoOperation::kOpenRead: return L"読み込むファイルを開けません:";
+    case IoOperation::kCreate: return L"ファイルを作成できません:";
+    case IoOperation::kRead: return L"ファイルを読み込めません:";
+    case IoOperation::kWrite: return L"ファイルに書き込めません:";
+    case IoOperation::kClose: return L"ファイルを閉じられません:";
+    case IoOperation::kOpenFolder: return L"フォルダを開けません:";
+    case IoOperation::kStart: return L"バッチファイルを起動できません:";
+    case IoOperation::kUnknown: break;
+  }
+  return L"ファイル:";
+}
+
 }  // namespace
+
+std::wstring FileErrorText(const IoError& error) {
+  // The platform's text for the code comes first, as ever, with the period
+  // rule; a code without a text of its own ("I/O ｴﾗｰ (112)") gets the
+  // system's readable text after it, where there is one.
+  const std::string first = error.what();
+  std::wstring text;
+  if (const std::wstring readable = error.bareNumber() ? SystemErrorText(error.code()) : std::wstring();
+      !readable.empty())
+    text = Cp932ToWide(first) + L": " + readable;
+  else
+    text = Cp932ToWide(WithClosingPeriod(first));
+  if (!error.path().empty())
+    text += L"\n" + std::wstring(OperationText(error.operation())) + L"\n" + Cp932ToWide(error.path());
+  return text;
+}
 
 TApplication& Application() {
   static TApplication application;
@@ -138,6 +182,8 @@ void TApplication::HandleException(TObject* sender) noexcept {
   try {
     try {
       std::rethrow_exception(error);
+    } catch (const IoError& e) {
+      ShowBox(FileErrorText(e));
     } catch (const std::exception& e) {
       ShowException(e.what());
     } catch (...) {
@@ -148,8 +194,10 @@ void TApplication::HandleException(TObject* sender) noexcept {
   }
 }
 
-void TApplication::ShowException(std::string_view message) {
-  const std::wstring text = Cp932ToWide(WithClosingPeriod(message));
+void TApplication::ShowException(std::string_view message) { ShowBox(Cp932ToWide(WithClosingPeriod(message))); }
+
+void TApplication::ShowBox(std::wstring_view message) {
+  const std::wstring text = WrapForBox(message);
   const std::wstring title = Title();
   HWND owner = BoxOwner();
   ::MessageBoxW(owner, text.c_str(), title.c_str(), MB_OK | MB_ICONSTOP | (owner ? 0 : MB_TASKMODAL));

@@ -29,4 +29,10 @@ Answer AskYesNoCancel(std::wstring_view question);
 // A notice with the information icon and one OK.
 void ShowInformation(std::wstring_view message);
 
+// A box's text with every word too wide for a line of the box broken into
+// lines: a path after its backslashes, anything else where it must be. The
+// system's box breaks lines at blanks only, and makes itself as wide as its
+// widest word.
+std::wstring WrapForBox(std::wstring_view text);
+
 }  // namespace pagex::forms

@@ -2,6 +2,7 @@
 
 #include <commdlg.h>
 
+#include <cwchar>
 #include <vector>
 
 #include "forms/form.h"
@@ -36,7 +37,16 @@ bool TOpenDialog::Execute() {
     file[0] = L'\0';
     confirmed = ::GetOpenFileNameW(&ofn);
   }
-  if (!confirmed) return false;
+  if (!confirmed) {
+    // A cancel leaves no error; a dialog that could not be shown says so, with
+    // the file it was to open on, rather than doing nothing.
+    if (const DWORD error = ::CommDlgExtendedError()) {
+      wchar_t code[32];
+      ::swprintf(code, 32, L"ﾀﾞｲｱﾛｸﾞ ｴﾗｰ (0x%04lX)", static_cast<unsigned long>(error));
+      ShowErrorDialogW(std::wstring(code) + L"\nファイルを開くダイアログを表示できません:\n" + initial);
+    }
+    return false;
+  }
   FilterIndex = static_cast<int>(ofn.nFilterIndex);
 
   std::string chosen;

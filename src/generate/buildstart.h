@@ -7,7 +7,8 @@
 namespace pagex {
 
 // Starts `batch` (a path) with `folder` as its working folder. False, with
-// the reason in `why`, when it could not be started.
-bool StartBatch(const std::string& batch, const std::string& folder, std::string& why);
+// the reason in `why` and, where there is one, the system's error code in
+// `code` (else 0), when it could not be started.
+bool StartBatch(const std::string& batch, const std::string& folder, std::string& why, int* code = nullptr);
 
 }  // namespace pagex

@@ -74,7 +74,8 @@ void Report(int fd, int err) {
 
 }  // namespace
 
-bool StartBatch(const std::string& batch, const std::string& folder, std::string& why) {
+bool StartBatch(const std::string& batch, const std::string& folder, std::string& why, int* code) {
+  if (code) *code = 0;
   const std::string wine = FindWine();
   if (wine.empty()) {
     why = "no interpreter for batch files: Wine is not installed";
@@ -102,11 +103,13 @@ bool StartBatch(const std::string& batch, const std::string& folder, std::string
   // A pipe closed on exec tells the parent whether the exec went through.
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) {
+    if (code) *code = errno;
     why = Reason(errno);
     return false;
   }
   pid_t pid = ::fork();
   if (pid < 0) {
+    if (code) *code = errno;
     why = Reason(errno);
     ::close(fds[0]);
     ::close(fds[1]);
@@ -136,11 +139,13 @@ bool StartBatch(const std::string& batch, const std::string& folder, std::string
   while (got < 0 && errno == EINTR);
   ::close(fds[0]);
   if (got > 0) {
+    if (code) *code = err;
     why = Reason(err);
     return false;
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     // The child ended before it could say why: no build was started.
+    if (code) *code = ECHILD;
     why = Reason(ECHILD);
     return false;
   }

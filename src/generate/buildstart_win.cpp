@@ -6,7 +6,7 @@
 
 namespace pagex {
 
-bool StartBatch(const std::string& batch, const std::string& folder, std::string& why) {
+bool StartBatch(const std::string& batch, const std::string& folder, std::string& why, int* code) {
   STARTUPINFOW startup;
   ::GetStartupInfoW(&startup);
   std::wstring app = Cp932ToWide(batch);
@@ -17,7 +17,9 @@ bool StartBatch(const std::string& batch, const std::string& folder, std::string
   if (!::CreateProcessW(app.c_str(), command.data(), nullptr, nullptr, FALSE,
                         CREATE_DEFAULT_ERROR_MODE, nullptr, dir.empty() ? nullptr : dir.c_str(),
                         &startup, &process)) {
-    why = IoError(static_cast<int>(::GetLastError())).what();
+    const int error = static_cast<int>(::GetLastError());
+    why = IoError(error).what();
+    if (code) *code = error;
     return false;
   }
   // Nothing waits for the build: its handles are released at once.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "generate/inputs.h"
 
@@ -22,10 +23,14 @@ Folders ReadFolderSettings(const std::string& iniPath);
 
 // Writes the three keys in the order LsiCBinFolder, PagexSrcFolder,
 // AddinSaveFolder, one call each. The first failed write throws
-// pagex::Error("<path> に書き込めません") and stops the save; keys written
-// before it stay. Other sections and keys are kept; an empty value is written
-// as the key with an empty value.
+// pagex::IoError (the system's code, the settings file's path, kWrite) and
+// stops the save; keys written before it stay. Other sections and keys are
+// kept; an empty value is written as the key with an empty value.
 void WriteFolderSettings(const std::string& iniPath, const Folders& folders);
+
+// A value that the W calls read, in the code page `codePage` as the A calls
+// would give it: at most 1023 bytes, cut only between characters.
+std::string ProfileValueFromWide(std::wstring_view value, unsigned codePage);
 #endif
 
 }  // namespace pagex

@@ -25,9 +25,6 @@ namespace pagex {
 
 namespace {
 
-// "%s に書き込めません"
-constexpr char kCannotWrite[] = "%s \x82\xC9\x8F\x91\x82\xAB\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1";
-
 // The read buffer: a value comes back as at most its first 1023 bytes.
 constexpr DWORD kValueBuffer = 1024;
 
@@ -75,10 +72,7 @@ class Profile {
     wchar_t buf[kValueBuffer];
     DWORD n = ::GetPrivateProfileStringW(AnsiToWide(kSettingsSection).c_str(), AnsiToWide(key).c_str(), L"",
                                          buf, kValueBuffer, wide_.c_str());
-    std::string value = WideToAnsi(std::wstring_view(buf, n));
-    // A double-byte code page can give more bytes than characters.
-    if (value.size() > kValueBuffer - 1) value.resize(kValueBuffer - 1);
-    return value;
+    return ProfileValueFromWide(std::wstring_view(buf, n), CP_ACP);
   }
 
   bool Write(const char* key, const std::string& value) const {
@@ -96,6 +90,27 @@ class Profile {
 
 }  // namespace
 
+std::string ProfileValueFromWide(std::wstring_view value, unsigned codePage) {
+  // A double-byte code page can give more bytes than characters: the value is
+  // cut after the last whole character that ends within the A calls' 1023
+  // bytes, never inside one (a lone lead byte would come back as another
+  // character, which the next save would keep).
+  std::string out;
+  std::size_t i = 0;
+  while (i < value.size()) {
+    const bool pair = value[i] >= 0xD800 && value[i] <= 0xDBFF && i + 1 < value.size() &&
+                      value[i + 1] >= 0xDC00 && value[i + 1] <= 0xDFFF;
+    const int chars = pair ? 2 : 1;
+    char bytes[8];
+    const int n = ::WideCharToMultiByte(codePage, 0, value.data() + i, chars, bytes, sizeof bytes, nullptr, nullptr);
+    if (n <= 0) break;
+    if (out.size() + static_cast<std::size_t>(n) > kValueBuffer - 1) break;
+    out.append(bytes, static_cast<std::size_t>(n));
+    i += static_cast<std::size_t>(chars);
+  }
+  return out;
+}
+
 Folders ReadFolderSettings(const std::string& iniPath) {
   const Profile profile(iniPath);
   Folders folders;
@@ -112,8 +127,13 @@ void WriteFolderSettings(const std::string& iniPath, const Folders& folders) {
       {kPagexSrcKey, &folders.pagexSrc},
       {kAddinSaveKey, &folders.addinSave},
   };
-  for (const auto& [key, value] : keys)
-    if (!profile.Write(key, *value)) throw Error(Format(kCannotWrite, iniPath.c_str()));
+  for (const auto& [key, value] : keys) {
+    if (!profile.Write(key, *value)) {
+      // The calls do not always say why: then the write failed for no reason given.
+      const DWORD code = ::GetLastError();
+      throw IoError(code ? static_cast<int>(code) : ERROR_WRITE_FAULT, iniPath, IoOperation::kWrite);
+    }
+  }
 }
 
 }  // namespace pagex

@@ -202,8 +202,10 @@ bool TSHBrowseForFolderEx::IsFolderIdList(IShellFolder* folder, LPCITEMIDLIST id
     }
     folder = parent.get();
   }
+  // A failed call may leave the requested bits as they were: it says nothing
+  // of the item, which is then no folder.
   SFGAOF attributes = SFGAO_FOLDER | SFGAO_HASSUBFOLDER;
-  folder->GetAttributesOf(1, &last, &attributes);
+  if (FAILED(folder->GetAttributesOf(1, &last, &attributes))) return false;
   return (attributes & (SFGAO_FOLDER | SFGAO_HASSUBFOLDER)) != 0;
 }
 
@@ -255,10 +257,11 @@ void TSHBrowseForFolderEx::DoSelectionChanged(HWND Wnd, const std::string& Path,
 }
 
 POINT TSHBrowseForFolderEx::CenterPosition(const RECT& window, const RECT& workArea) {
-  // Centred across, a third of the way down; the work area's own origin is not
-  // added. C++ division truncates toward zero, also for a negative difference.
-  LONG x = ((workArea.right - workArea.left) - (window.right - window.left)) / 2;
-  LONG y = ((workArea.bottom - workArea.top) - (window.bottom - window.top)) / 3;
+  // Centred across, a third of the way down, from the work area's own top-left
+  // corner (a taskbar at the top or left, a second monitor). C++ division
+  // truncates toward zero, also for a negative difference.
+  LONG x = workArea.left + ((workArea.right - workArea.left) - (window.right - window.left)) / 2;
+  LONG y = workArea.top + ((workArea.bottom - workArea.top) - (window.bottom - window.top)) / 3;
   return POINT{x, y};
 }
 
@@ -266,7 +269,15 @@ void TSHBrowseForFolderEx::CenterInWorkArea(HWND window) {
   RECT r;
   RECT work;
   if (!::GetWindowRect(window, &r)) return;
-  if (!::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0)) return;
+  // The work area of the monitor the picker is on: the system's own work area
+  // for the primary monitor, the monitor's for any other.
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  const bool known = ::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor) != 0;
+  if (known && !(monitor.dwFlags & MONITORINFOF_PRIMARY))
+    work = monitor.rcWork;
+  else if (!::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0))
+    return;
   POINT p = CenterPosition(r, work);
   MoveWindowTo(window, p.x, p.y);
 }

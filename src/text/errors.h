@@ -7,7 +7,7 @@
 namespace pagex {
 
 // What was being done with a file when an operation on it failed.
-enum class IoOperation { kUnknown, kOpenRead, kCreate, kRead, kWrite, kClose, kOpenFolder };
+enum class IoOperation { kUnknown, kOpenRead, kCreate, kRead, kWrite, kClose, kOpenFolder, kStart };
 
 // A failed file operation (open, create, read, write, close), carrying the
 // OS error code and the platform's text for it: "ﾌｧｲﾙが見つかりません" for a
@@ -21,6 +21,8 @@ class IoError : public std::runtime_error {
   int code() const { return code_; }
   const std::string& path() const { return path_; }  // empty when not known
   IoOperation operation() const { return operation_; }
+  // Whether the platform's text is the code's number alone ("I/O ｴﾗｰ (%d)").
+  bool bareNumber() const;
 
  private:
   int code_;

@@ -84,6 +84,36 @@ std::vector<std::string> Listing(const std::string& folder) {
 
 std::string N(int n) { return std::to_string(n); }
 
+// The first line of the application's box for a file error of `code`: the
+// platform's text ("ﾌｧｲﾙが見つかりません." with its period, "I/O ｴﾗｰ (5)"), and
+// after a bare number the system's own text for it, where it has one.
+std::wstring FileErrorLine(DWORD code) {
+  const std::wstring platform = Cp932ToWide(IoError(static_cast<int>(code)).what());
+  if (code == ERROR_FILE_NOT_FOUND) return platform + L".";
+  wchar_t buffer[512];
+  const DWORD n = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                                   buffer, 512, nullptr);
+  std::wstring readable(buffer, n);
+  while (!readable.empty() && std::wstring_view(L"\r\n ").find(readable.back()) != std::wstring_view::npos)
+    readable.pop_back();
+  return readable.empty() ? platform : platform + L": " + readable;
+}
+
+// The application's box for a file error: that line, what was being done,
+// and the file on a line of its own.
+std::wstring FileErrorBox(DWORD code, const wchar_t* doing, const std::string& path) {
+  return FileErrorLine(code) + L"\n" + doing + L"\n" + Cp932ToWide(path);
+}
+
+// The error the system gives for opening `path` to read it.
+DWORD OpenError(const std::string& path) {
+  HANDLE h = ::CreateFileW(Cp932ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  const DWORD code = ::GetLastError();
+  if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
+  return h == INVALID_HANDLE_VALUE ? code : 0;
+}
+
 // Waits up to a minute for `done`, handling the window's messages meanwhile.
 bool WaitFor(const std::function<bool()>& done) { return testing::PumpUntil(done, 60000); }
 
@@ -470,10 +500,7 @@ TEST_F(CreateTest, FieldsOfBlanksPassTheirChecks) {
   }
   ASSERT_EQ(pressed.boxes.size(), 1u);
   EXPECT_EQ(pressed.boxes[0].caption, Application().Title());
-  const std::wstring text = pressed.boxes[0].text;
-  EXPECT_TRUE(text == Cp932ToWide(WithClosingPeriod(IoError(ERROR_FILE_NOT_FOUND).what())) ||
-              text == Cp932ToWide(WithClosingPeriod(IoError(ERROR_PATH_NOT_FOUND).what())))
-      << Utf8(text);
+  EXPECT_EQ(Utf8(pressed.boxes[0].text), Utf8(FileErrorBox(OpenError(" "), L"読み込むファイルを開けません:", " ")));
 
   Fill(w.input, "   ", "NAME");
   pressed = PressCreate();
@@ -484,17 +511,27 @@ TEST_F(CreateTest, FieldsOfBlanksPassTheirChecks) {
 
 // --- Runs ----------------------------------------------------------------------
 
-TEST_F(CreateTest, ATextWithoutVolumesWritesNothingStartsNothingAndSaysNothing) {
+// An empty text, or one that a Ctrl-Z ends at once, writes nothing and
+// starts nothing, and says so in an information box that names it.
+TEST_F(CreateTest, ATextWithoutVolumesWritesNothingStartsNothingAndSaysSo) {
   Workspace w;
-  Write(w.input,
-        "\x1A"
-        "after the end of the text\r\n");
-  Fill(w.input, "T", "NAME");
-  NoCommandInterpreter noStart;
-  const Pressed pressed = PressCreate();
-  EXPECT_TRUE(pressed.boxes.empty());
-  EXPECT_EQ(Listing(w.viewer), std::vector<std::string>{kTemplateFileName});
-  EXPECT_EQ(StateNow(), kIdle);
+  for (const std::string text : {std::string(), std::string("\x1A" "after the end of the text\r\n")}) {
+    SCOPED_TRACE(text.size());
+    Write(w.input, text);
+    Fill(w.input, "T", "NAME");
+    NoCommandInterpreter noStart;  // a start would say so in a box
+    const Pressed pressed = PressCreate();
+    ASSERT_EQ(pressed.boxes.size(), 1u);
+    const BoxContents& box = pressed.boxes[0];
+    EXPECT_EQ(box.caption, Application().Title());
+    EXPECT_EQ(Utf8(box.text),
+              Utf8(L"入力ファイルにはテキストがありません。何も書き込みませんでした。\n" + Cp932ToWide(w.input)));
+    EXPECT_EQ(box.icon, ::LoadIconW(nullptr, IDI_INFORMATION));
+    EXPECT_EQ(box.buttons, std::vector<std::wstring>{L"OK"});
+    EXPECT_EQ(pressed.atBoxes, std::vector<WindowState>{kIdle});
+    EXPECT_EQ(Listing(w.viewer), std::vector<std::string>{kTemplateFileName});
+    EXPECT_EQ(StateNow(), kIdle);
+  }
 }
 
 // A click on Abort while volume 3 of 10 is being written is handled before
@@ -597,7 +634,7 @@ TEST_F(CreateTest, ErrorsShowInTheApplicationsErrorBoxWithTheWindowAtRest) {
   struct Case {
     const char* what;
     std::function<void()> arrange;
-    std::function<std::string()> message;  // CP932, before the box adds its period
+    std::function<std::wstring()> message;  // as the box shows it
     std::vector<std::string> written;      // besides the template and what `arrange` made
     bool asks = false;                     // the question box comes first
   };
@@ -608,21 +645,24 @@ TEST_F(CreateTest, ErrorsShowInTheApplicationsErrorBoxWithTheWindowAtRest) {
          Write(w.input, VolumesText(3));
          std::filesystem::create_directory(Native(w.TextDat(2)));
        },
-       [] { return std::string(IoError(ERROR_ACCESS_DENIED).what()); },
+       [&] { return FileErrorBox(ERROR_ACCESS_DENIED, L"ファイルを作成できません:", w.TextDat(2)); },
        {"TextDat.c1"}},
       {"no make file template",
        [&] {
          Write(w.input, VolumesText(2));
          std::filesystem::remove(Native(w.InViewer(kTemplateFileName)));
        },
-       [] { return std::string(IoError(ERROR_FILE_NOT_FOUND).what()); },
+       [&] {
+         return FileErrorBox(ERROR_FILE_NOT_FOUND, L"読み込むファイルを開けません:",
+                             w.InViewer(kTemplateFileName));
+       },
        {"TextDat.c1", "TextDat.c2"}},
       {"a line too long, in a file with LF line ends",
        [&] { Write(w.input, "short\n" + std::string(kVolumeLimit, 'x') + "\n"); },
        [] {
-         return Format(msg::kLineTooLong, 1ull, static_cast<unsigned long long>(kVolumeLimit + 7),
-                       static_cast<unsigned>(kMaxLineLength)) +
-                msg::kLfLineEnds;
+         return Cp932ToWide(Format(msg::kLineTooLong, 1ull, static_cast<unsigned long long>(kVolumeLimit + 7),
+                                   static_cast<unsigned>(kMaxLineLength)) +
+                            msg::kLfLineEnds);
        },
        {},
        true},
@@ -631,7 +671,7 @@ TEST_F(CreateTest, ErrorsShowInTheApplicationsErrorBoxWithTheWindowAtRest) {
          Write(w.TextDat(1), VolumesText(1));
          MainFm->SrcFileEd->SetText(w.TextDat(1));
        },
-       [&] { return std::string(OutputIsInput(w.TextDat(1)).what()); },
+       [&] { return Cp932ToWide(OutputIsInput(w.TextDat(1)).what()); },
        {}},
       {"another run writes into the viewer folder",
        [&] {
@@ -639,7 +679,8 @@ TEST_F(CreateTest, ErrorsShowInTheApplicationsErrorBoxWithTheWindowAtRest) {
          lock.emplace();
          ASSERT_TRUE(lock->TryLock(w.viewer));
        },
-       [&] { return msg::kFolderInUse + w.viewer; },
+       // A message that ends in a path gets no full stop after it.
+       [&] { return Cp932ToWide(msg::kFolderInUse + w.viewer); },
        {}},
   };
   for (const Case& c : cases) {
@@ -662,7 +703,7 @@ TEST_F(CreateTest, ErrorsShowInTheApplicationsErrorBoxWithTheWindowAtRest) {
     ASSERT_EQ(pressed.boxes.size(), c.asks ? 2u : 1u);
     const BoxContents& box = pressed.boxes.back();
     EXPECT_EQ(box.caption, Application().Title());
-    EXPECT_EQ(Utf8(box.text), Utf8(Cp932ToWide(WithClosingPeriod(c.message()))));
+    EXPECT_EQ(Utf8(box.text), Utf8(c.message()));
     EXPECT_EQ(box.icon, ::LoadIconW(nullptr, IDI_HAND));
     EXPECT_EQ(box.buttons, std::vector<std::wstring>{L"OK"});
     EXPECT_EQ(pressed.atBoxes, std::vector<WindowState>(pressed.boxes.size(), kIdle));
@@ -683,6 +724,60 @@ TEST_F(CreateTest, ErrorsShowInTheApplicationsErrorBoxWithTheWindowAtRest) {
   WaitForBuild(w, "NAME", 3);
 }
 
+// A file error names the file and what was being done with it, the path on
+// a line of its own, after the platform's text; a path too long for one line
+// of the box is broken after its backslashes, so that the box stays on the
+// screen.
+TEST_F(CreateTest, AFileErrorNamesTheFileAndWhatWasDone) {
+  Workspace w;
+  Write(w.input, VolumesText(1));
+  std::string deep = w.temp.path();
+  while (deep.size() < 300) deep += "\\" + std::string(38, 'a');
+  const std::string longPath = deep + "\\in.txt";
+  struct Case {
+    const char* what;
+    std::string source;
+    bool holdOpen = false;  // another program has the input open, sharing nothing
+  };
+  const Case cases[] = {
+      {"a folder as the input file", w.viewer},
+      {"the input held open by another program", w.input, true},
+      {"the input path in double quotes", "\"" + w.input + "\""},
+      {"a path of over 300 characters", longPath},
+  };
+  const int screenWidth = ::GetSystemMetrics(SM_CXSCREEN);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    forms::ScopedHandle held;
+    if (c.holdOpen) {
+      held.reset(::CreateFileW(Cp932ToWide(c.source).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+      ASSERT_NE(held.get(), INVALID_HANDLE_VALUE);
+    }
+    const DWORD code = OpenError(c.source);
+    ASSERT_NE(code, 0u);
+    Fill(c.source, "T", "NAME");
+    const Pressed pressed = PressCreate();
+    held.reset();
+
+    ASSERT_EQ(pressed.boxes.size(), 1u);
+    const BoxContents& box = pressed.boxes[0];
+    EXPECT_EQ(box.caption, Application().Title());
+    EXPECT_EQ(box.icon, ::LoadIconW(nullptr, IDI_HAND));
+    const std::wstring head = FileErrorLine(code) + L"\n読み込むファイルを開けません:\n";
+    ASSERT_EQ(Utf8(box.text.substr(0, head.size())), Utf8(head));
+    // The path, whole, each of its lines but the last ending in a backslash.
+    std::wstring path = box.text.substr(head.size());
+    for (std::size_t at = path.find(L'\n'); at != std::wstring::npos; at = path.find(L'\n', at)) {
+      EXPECT_EQ(path[at - 1], L'\\') << Utf8(box.text);
+      path.erase(at, 1);
+    }
+    EXPECT_EQ(Utf8(path), Utf8(Cp932ToWide(c.source)));
+    EXPECT_LE(box.rect.right - box.rect.left, screenWidth * 3 / 4) << Utf8(box.text);
+    EXPECT_EQ(Listing(w.viewer), std::vector<std::string>{kTemplateFileName});
+  }
+}
+
 // A build that cannot be started is reported with the system's reason, after
 // every file has been written.
 TEST_F(CreateTest, ABuildThatCannotStartIsReported) {
@@ -696,11 +791,8 @@ TEST_F(CreateTest, ABuildThatCannotStartIsReported) {
   }
   ASSERT_EQ(pressed.boxes.size(), 1u);
   EXPECT_EQ(pressed.boxes[0].caption, Application().Title());
-  std::string cannotStart;
-  ASSERT_TRUE(WideToCp932(L" を起動できません: ", cannotStart));
-  const std::string why = IoError(ERROR_PATH_NOT_FOUND).what();
   EXPECT_EQ(Utf8(pressed.boxes[0].text),
-            Utf8(Cp932ToWide(WithClosingPeriod(w.InViewer(kBatchFileName) + cannotStart + why))));
+            Utf8(FileErrorBox(ERROR_PATH_NOT_FOUND, L"バッチファイルを起動できません:", w.InViewer(kBatchFileName))));
   EXPECT_EQ(pressed.atBoxes, std::vector<WindowState>{kIdle});
   EXPECT_EQ(CrLfLines(Read(w.InViewer(kBatchFileName))).size(), 1u + 7 * 2);
 }

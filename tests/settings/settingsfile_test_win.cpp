@@ -25,9 +25,6 @@ using testing::TempFolder;
 #define FU "\x83t"      // フ
 #define TO "\x83g"      // ト
 
-// "%s に書き込めません" after the path
-constexpr char kCannotWriteTail[] = " \x82\xC9\x8F\x91\x82\xAB\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1";
-
 // Files by CP932 path, which the tests' narrow-path helpers cannot name.
 std::string ReadBytes(const std::string& path) {
   OsFile file = OsFile::OpenRead(path);
@@ -173,13 +170,40 @@ TEST_P(SettingsFile, AFailedWriteNamesTheFile) {
     try {
       WriteFolderSettings(path, {"bin", "src", "save"});
       ADD_FAILURE() << "no error for " << path;
-    } catch (const Error& e) {
-      EXPECT_EQ(std::string(e.what()), path + kCannotWriteTail);
+    } catch (const IoError& e) {
+      EXPECT_EQ(e.path(), path);
+      EXPECT_EQ(e.operation(), IoOperation::kWrite);
+      EXPECT_NE(e.code(), 0);
     }
   }
   EXPECT_FALSE(Exists(JoinPath(folder_, "missing")));
   EXPECT_EQ(Entries(folder_), std::vector<std::string>{GetParam().file});
   EXPECT_TRUE(Entries(ini_).empty());
+}
+
+// The W calls, which serve a path that the ANSI code page cannot name, give
+// the value as wide text: it comes back as the A calls give it in that code
+// page, at most 1023 bytes and never cut inside a character (a lone lead byte
+// would come back as another character, which the next save would keep).
+TEST(ProfileValue, FromTheWCallsIsCutBetweenCharactersAsTheACallsCut) {
+  struct Case {
+    const char* what;
+    std::wstring value;
+    unsigned codePage;
+    std::string want;
+  };
+  const std::wstring a1022(1022, L'a');
+  const Case cases[] = {
+      {"a double-byte character across byte 1023", a1022 + L"表x", 932, std::string(1022, 'a')},
+      {"one ending at byte 1023", std::wstring(1021, L'a') + L"表x", 932, std::string(1021, 'a') + HYO},
+      {"short", L"C:\\表示\\ソフト", 932, "C:\\" HYO JI "\\" SO FU TO},
+      {"a single-byte code page", std::wstring(1100, L'\u00E9'), 1252, std::string(1023, '\xE9')},
+      {"a four-byte UTF-8 character across byte 1023", a1022 + L"\U0001F600", CP_UTF8, std::string(1022, 'a')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ProfileValueFromWide(c.value, c.codePage), c.want);
+  }
 }
 
 }  // namespace

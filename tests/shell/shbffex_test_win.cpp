@@ -107,16 +107,18 @@ TEST(DefaultsTest, ConstructorSetsThePublishedDefaults) {
   EXPECT_FALSE(c.OnSelectionChanged());
 }
 
-TEST(CenterPositionTest, AcrossByHalvesDownByThirdsWithoutTheWorkAreaOrigin) {
+TEST(CenterPositionTest, AcrossByHalvesDownByThirdsFromTheWorkAreasCorner) {
   struct Case {
     RECT window;
     RECT work;
     POINT at;
   } cases[] = {
-      // A 300 x 400 picker on a 1024 x 738 work area at (0, 30).
-      {{0, 0, 300, 400}, {0, 30, 1024, 768}, {362, 112}},
-      // Where the window is does not count, nor where the work area begins.
-      {{500, 500, 800, 900}, {200, 100, 1224, 838}, {362, 112}},
+      // A 300 x 400 picker on a 1024 x 738 work area at (0, 30): a taskbar at the top.
+      {{0, 0, 300, 400}, {0, 30, 1024, 768}, {362, 142}},
+      // Where the window is does not count; where the work area begins does
+      // (a taskbar at the left, a second monitor).
+      {{500, 500, 800, 900}, {200, 100, 1224, 838}, {562, 212}},
+      {{0, 0, 300, 400}, {-1024, 0, 0, 738}, {-662, 112}},
       // Larger than the work area: -5 / 2 = -2, -10 / 3 = -3 (toward zero).
       {{0, 0, 105, 110}, {0, 0, 100, 100}, {-2, -3}},
       {{0, 0, 100, 100}, {0, 0, 101, 102}, {0, 0}},
@@ -126,6 +128,48 @@ TEST(CenterPositionTest, AcrossByHalvesDownByThirdsWithoutTheWorkAreaOrigin) {
     EXPECT_EQ(p.x, c.at.x);
     EXPECT_EQ(p.y, c.at.y);
   }
+}
+
+// A folder whose GetAttributesOf fails and leaves the requested bits as they
+// were; nothing else of it is used.
+class FailingFolder final : public IShellFolder {
+ public:
+  STDMETHODIMP QueryInterface(REFIID, void** out) override {
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 1; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP ParseDisplayName(HWND, IBindCtx*, LPWSTR, ULONG*, PIDLIST_RELATIVE*, ULONG*) override {
+    return E_NOTIMPL;
+  }
+  STDMETHODIMP EnumObjects(HWND, SHCONTF, IEnumIDList**) override { return E_NOTIMPL; }
+  STDMETHODIMP BindToObject(PCUIDLIST_RELATIVE, IBindCtx*, REFIID, void**) override { return E_NOTIMPL; }
+  STDMETHODIMP BindToStorage(PCUIDLIST_RELATIVE, IBindCtx*, REFIID, void**) override { return E_NOTIMPL; }
+  STDMETHODIMP CompareIDs(LPARAM, PCUIDLIST_RELATIVE, PCUIDLIST_RELATIVE) override { return E_NOTIMPL; }
+  STDMETHODIMP CreateViewObject(HWND, REFIID, void**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetAttributesOf(UINT, PCUITEMID_CHILD_ARRAY, SFGAOF*) override {
+    ++calls;
+    return E_FAIL;
+  }
+  STDMETHODIMP GetUIObjectOf(HWND, UINT, PCUITEMID_CHILD_ARRAY, REFIID, UINT*, void**) override {
+    return E_NOTIMPL;
+  }
+  STDMETHODIMP GetDisplayNameOf(PCUITEMID_CHILD, SHGDNF, STRRET*) override { return E_NOTIMPL; }
+  STDMETHODIMP SetNameOf(HWND, PCUITEMID_CHILD, LPCWSTR, SHGDNF, PITEMID_CHILD*) override { return E_NOTIMPL; }
+  int calls = 0;
+};
+
+// A failed attribute query says nothing of the item: it is no folder.
+TEST(IsFolderIdListTest, AFailedAttributeQueryIsNoFolder) {
+  ScratchFolder scratch(L"pagex-isfolder");
+  ShellIdList list = IdListOfPath(scratch.path());
+  ASSERT_TRUE(list);
+  // The item's own id, relative to the folder that holds it.
+  LPCITEMIDLIST child = ::ILFindLastID(list.get());
+  FailingFolder folder;
+  EXPECT_FALSE(TSHBrowseForFolderEx::IsFolderIdList(&folder, child));
+  EXPECT_EQ(folder.calls, 1);
 }
 
 // A window that counts the status texts sent to it.
@@ -463,7 +507,8 @@ class WorkArea {
   RECT saved_{};
 };
 
-TEST_F(PickerTest, CenterScreenPlacesAcrossByHalvesDownByThirds) {
+TEST_F(PickerTest, CenterScreenPlacesAcrossByHalvesDownByThirdsInTheWorkArea) {
+  // A taskbar 30 pixels high at the top.
   WorkArea area({0, 30, 1024, 768});
   driver_.ResizeTo({300, 400});
   browser_.SetShowStyle(ssCenterScreen);
@@ -475,7 +520,7 @@ TEST_F(PickerTest, CenterScreenPlacesAcrossByHalvesDownByThirds) {
   EXPECT_EQ(r.right - r.left, 300);
   EXPECT_EQ(r.bottom - r.top, 400);
   EXPECT_EQ(r.left, 362);
-  EXPECT_EQ(r.top, 112);
+  EXPECT_EQ(r.top, 142);
 }
 
 TEST_F(PickerTest, ClientStylePlacesAtTheOwnersClientOrigin) {
