@@ -26,18 +26,6 @@ std::wstring ModulePath() {
   }
 }
 
-// The system's own text for an error code, in the user's language, without
-// its line end; empty where the system has none (Wine lacks many).
-std::wstring SystemErrorText(int code) {
-  wchar_t buffer[512];
-  const DWORD n = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                   static_cast<DWORD>(code), 0, buffer, 512, nullptr);
-  std::wstring text(buffer, n);
-  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' '))
-    text.pop_back();
-  return text;
-}
-
 // What was being done with the file, as the line before its path says it.
 const wchar_t* OperationText(IoOperation operation) {
   switch (operation) {
@@ -61,9 +49,9 @@ std::wstring FileErrorText(const IoError& error) {
   // system's readable text after it, where there is one.
   const std::string first = error.what();
   std::wstring text;
-  if (const std::wstring readable = error.bareNumber() ? SystemErrorText(error.code()) : std::wstring();
+  if (const std::string readable = error.bareNumber() ? SystemErrorText(error.code()) : std::string();
       !readable.empty())
-    text = Cp932ToWide(first) + L": " + readable;
+    text = Cp932ToWide(first + ": " + readable);
   else
     text = Cp932ToWide(WithClosingPeriod(first));
   if (!error.path().empty())

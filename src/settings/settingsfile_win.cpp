@@ -25,6 +25,9 @@ namespace pagex {
 
 namespace {
 
+// "%s に書き込めません"
+constexpr char kCannotWrite[] = "%s \x82\xC9\x8F\x91\x82\xAB\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1";
+
 // The read buffer: a value comes back as at most its first 1023 bytes.
 constexpr DWORD kValueBuffer = 1024;
 
@@ -129,9 +132,15 @@ void WriteFolderSettings(const std::string& iniPath, const Folders& folders) {
   };
   for (const auto& [key, value] : keys) {
     if (!profile.Write(key, *value)) {
-      // The calls do not always say why: then the write failed for no reason given.
-      const DWORD code = ::GetLastError();
-      throw IoError(code ? static_cast<int>(code) : ERROR_WRITE_FAULT, iniPath, IoOperation::kWrite);
+      // "<path> に書き込めません", and on the next line the system's word on
+      // why, where the call gives one.
+      std::string message = Format(kCannotWrite, iniPath.c_str());
+      if (const DWORD code = ::GetLastError()) {
+        const IoError why(static_cast<int>(code));
+        const std::string readable = why.bareNumber() ? SystemErrorText(why.code()) : std::string();
+        message += "\n" + std::string(why.what()) + (readable.empty() ? "" : ": " + readable);
+      }
+      throw Error(message);
     }
   }
 }

@@ -30,6 +30,11 @@ class IoError : public std::runtime_error {
   IoOperation operation_ = IoOperation::kUnknown;
 };
 
+// The system's own readable text for an error code, in the user's language,
+// without its line end; empty where the system has none (Wine lacks many; a
+// POSIX build has none).
+std::string SystemErrorText(int code);
+
 // A failure that is neither an input error nor a file error, with a message
 // for the user (an overlong line, an output that is the input, ...).
 class Error : public std::runtime_error {

@@ -25,6 +25,9 @@ using testing::TempFolder;
 #define FU "\x83t"      // フ
 #define TO "\x83g"      // ト
 
+// "%s に書き込めません" after the path
+constexpr char kCannotWriteTail[] = " \x82\xC9\x8F\x91\x82\xAB\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1";
+
 // Files by CP932 path, which the tests' narrow-path helpers cannot name.
 std::string ReadBytes(const std::string& path) {
   OsFile file = OsFile::OpenRead(path);
@@ -170,10 +173,12 @@ TEST_P(SettingsFile, AFailedWriteNamesTheFile) {
     try {
       WriteFolderSettings(path, {"bin", "src", "save"});
       ADD_FAILURE() << "no error for " << path;
-    } catch (const IoError& e) {
-      EXPECT_EQ(e.path(), path);
-      EXPECT_EQ(e.operation(), IoOperation::kWrite);
-      EXPECT_NE(e.code(), 0);
+    } catch (const Error& e) {
+      // The path and what failed, then the system's reason on a line of its own.
+      const std::string text = e.what();
+      const std::string first = path + kCannotWriteTail;
+      EXPECT_EQ(text.substr(0, text.find('\n')), first);
+      if (text.size() > first.size()) EXPECT_EQ(text.substr(first.size(), 10), "\nI/O \xB4\xD7\xB0 (");
     }
   }
   EXPECT_FALSE(Exists(JoinPath(folder_, "missing")));

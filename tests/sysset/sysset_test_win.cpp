@@ -398,12 +398,9 @@ TEST_F(SysSetFmTest, AFailedSaveIsShownAndTheDialogStillClosesWithOkHoldingTheNe
   EXPECT_EQ(result, forms::mrOk);
   ASSERT_TRUE(box.has_value()) << "no error box";
   EXPECT_EQ(box->caption, Application().Title());
-  // The system's text for the failure first, then what was being done and
-  // the file on a line of its own.
-  const std::wstring doing = L"\nファイルに書き込めません:\n" + Cp932ToWide(ini_);
-  ASSERT_GT(box->text.size(), doing.size());
-  EXPECT_EQ(box->text.substr(box->text.size() - doing.size()), doing);
-  EXPECT_TRUE(box->text.starts_with(L"I/O ｴﾗｰ (")) << testing::Utf8(box->text);
+  // The file and what failed, then the system's reason on a line of its own.
+  const std::wstring first = Cp932ToWide(ini_) + L" に書き込めません.";
+  EXPECT_TRUE(box->text == first || box->text.starts_with(first + L"\nI/O ｴﾗｰ (")) << testing::Utf8(box->text);
   EXPECT_EQ(box->icon, ::LoadIconW(nullptr, IDI_HAND));
   EXPECT_EQ(box->buttons, std::vector<std::wstring>{L"OK"});
   EXPECT_TRUE(dialogUpWithBox);
