@@ -121,6 +121,10 @@ bool IsFolder(const std::string& path) {
   return ::stat(NativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+void RemoveFile(const std::string& path) {
+  if (::unlink(NativePath(path).c_str()) != 0 && errno != ENOENT) throw IoError(errno, path, IoOperation::kRemove);
+}
+
 FolderLock::FolderLock(FolderLock&& other) noexcept : handle_(other.handle_) { other.handle_ = kNone; }
 
 FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {

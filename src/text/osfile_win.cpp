@@ -126,6 +126,13 @@ bool IsFolder(const std::string& path) {
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+void RemoveFile(const std::string& path) {
+  if (::DeleteFileW(Cp932ToWide(path).c_str())) return;
+  const DWORD error = ::GetLastError();
+  if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
+    throw IoError(static_cast<int>(error), path, IoOperation::kRemove);
+}
+
 FolderLock::FolderLock(FolderLock&& other) noexcept : handle_(other.handle_) { other.handle_ = kNone; }
 
 FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
