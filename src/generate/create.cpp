@@ -140,8 +140,14 @@ CreateResult RunCreate(CreateHost& host, Folders folders, int* volumes) {
     return CreateResult::kInputError;
   }
   // The template is read only after every volume is written: a missing or
-  // unreadable one is found now, before anything is.
-  OsFile::OpenRead(JoinPath(folders.pagexSrc, kTemplateFileName)).Close();
+  // unreadable one (a folder in its place, say) is found now, before anything
+  // is written.
+  {
+    OsFile templ = OsFile::OpenRead(JoinPath(folders.pagexSrc, kTemplateFileName));
+    char byte;
+    templ.Read(&byte, 1);
+    templ.Close();
+  }
   // How to read the text: asked before anything is written, so that a stop
   // leaves everything as it was.
   const std::string source = host.SourceFile();

@@ -121,6 +121,11 @@ struct Viewer {
   }
 };
 
+// The lines of a volume's text data file.
+Lines VolumeLinesOf(const std::string& path, const std::string& password = "") {
+  return DecodeTextDat(path, password).lines;
+}
+
 std::string TwoVolumes() { return JoinCrLf({std::string(20000, 'a'), std::string(20000, 'b')}); }
 
 // The worked example: title Sample, name ABCDEFGH, 2 volumes.
@@ -406,7 +411,7 @@ TEST(CreateCommand, MissingTemplate) {
         EXPECT_EQ(std::string(e.what()), std::string(IoError(2).what()));
       }
     }
-    EXPECT_EQ(s.Listing(), folder ? Lines{"AdiGen.bat", "makefile.org"} : Lines{"AdiGen.bat"});
+    EXPECT_EQ(s.Listing(), (folder ? Lines{"AdiGen.bat", "makefile.org"} : Lines{"AdiGen.bat"}));
     EXPECT_EQ(ReadFileBytes(s.File("AdiGen.bat")), "earlier");
     EXPECT_TRUE(s.host.calls.empty());
     EXPECT_TRUE(s.host.found.empty());
@@ -657,11 +662,6 @@ TEST(CreateCommand, WriterErrorsWriteNoBuildFile) {
   }
 }
 
-// The lines of a volume's text data file.
-Lines VolumeLinesOf(const std::string& path, const std::string& password = "") {
-  return DecodeTextDat(path, password).lines;
-}
-
 ReadChoice Convert(const Detection& d) { return d.Conversion(); }
 
 // The window's three answers to its question: convert, read the text as it
@@ -823,13 +823,16 @@ TEST(CreateCommand, OutputThatIsTheInputInAConvertedText) {
 
 #ifndef _WIN32
 // A full disk under any file of the run: the error comes out, nothing is
-// reported as success and the build is not started.
+// reported as success and the build is not started. (The disk fills once the
+// run has begun: an earlier run's AdiGen.bat goes before the first volume.)
 TEST(CreateCommand, FullDisk) {
   if (!FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   for (const char* name : {"TextDat.c2", "make1", "response.2", "AdiGen.bat"}) {
     SCOPED_TRACE(name);
     Viewer s(TwoVolumes());
-    std::filesystem::create_symlink("/dev/full", s.File(name));
+    s.host.duringRun = [&](int n) {
+      if (n == 2) std::filesystem::create_symlink("/dev/full", s.File(name));
+    };
     const int fds = testing::OpenFdCount();
     try {
       RunCreate(s.host, s.folders);
