@@ -731,7 +731,9 @@ TEST(CreateCommand, ConvertedTextsGiveTheFilesOfTheCp932Run) {
     std::map<std::string, std::string> want;
     {
       Viewer s(cp932);
-      s.folders.addinSave = s.folders.pagexSrc;  // AdiGen.bat names no folder of the run's own
+      // AdiGen.bat names no folder of the run's own.
+      s.folders.addinSave = s.folders.pagexSrc;
+      s.folders.lsicBin.clear();
       s.host.password = password;
       int volumes = 0;
       ASSERT_EQ(RunCreate(s.host, s.folders, &volumes), CreateResult::kStarted);
@@ -742,6 +744,7 @@ TEST(CreateCommand, ConvertedTextsGiveTheFilesOfTheCp932Run) {
       SCOPED_TRACE(v.name);
       Viewer s(v.bytes);
       s.folders.addinSave = s.folders.pagexSrc;
+      s.folders.lsicBin.clear();
       s.host.password = password;
       s.host.choose = Convert;
       ASSERT_EQ(RunCreate(s.host, s.folders), CreateResult::kStarted);
