@@ -622,8 +622,10 @@ TEST_F(CreateTest, ClosingTheWindowDuringARunEndsItAndStartsNothing) {
 
 // Errors of files and of the core reach the application's error box, with the
 // window already back at rest; files written before stay, no build file is
-// written after, and nothing is started. A text with LF line ends asks first
-// and, read as it stands (No), is one line too long.
+// written after, and nothing is started. An earlier run's batch file stays
+// when the run fails before its first volume, and is gone once a volume was
+// begun. A missing template is found before anything is written. A text with
+// LF line ends asks first and, read as it stands (No), is one line too long.
 TEST_F(CreateTest, ErrorsShowInTheApplicationsErrorBoxWithTheWindowAtRest) {
   Workspace w;
   struct Case {
@@ -632,6 +634,7 @@ TEST_F(CreateTest, ErrorsShowInTheApplicationsErrorBoxWithTheWindowAtRest) {
     std::function<std::string()> message;  // CP932, before the box adds its period
     std::vector<std::string> written;      // besides the template and what `arrange` made
     bool asks = false;                     // the question box comes first
+    bool batchGone = false;                // the earlier run's batch file was removed
   };
   std::optional<FolderLock> lock;
   const Case cases[] = {
@@ -641,14 +644,16 @@ TEST_F(CreateTest, ErrorsShowInTheApplicationsErrorBoxWithTheWindowAtRest) {
          std::filesystem::create_directory(Native(w.TextDat(2)));
        },
        [] { return std::string(IoError(ERROR_ACCESS_DENIED).what()); },
-       {"TextDat.c1"}},
+       {"TextDat.c1"},
+       false,
+       true},
       {"no make file template",
        [&] {
          Write(w.input, VolumesText(2));
          std::filesystem::remove(Native(w.InViewer(kTemplateFileName)));
        },
        [] { return std::string(IoError(ERROR_FILE_NOT_FOUND).what()); },
-       {"TextDat.c1", "TextDat.c2"}},
+       {}},
       {"a line too long, in a file with LF line ends",
        [&] { Write(w.input, "short\n" + std::string(kVolumeLimit, 'x') + "\n"); },
        [] {
@@ -702,10 +707,13 @@ TEST_F(CreateTest, ErrorsShowInTheApplicationsErrorBoxWithTheWindowAtRest) {
 
     std::vector<std::string> listing = arranged;
     listing.insert(listing.end(), c.written.begin(), c.written.end());
+    if (c.batchGone) std::erase(listing, std::string(kBatchFileName));
     std::sort(listing.begin(), listing.end());
     listing.erase(std::unique(listing.begin(), listing.end()), listing.end());
     EXPECT_EQ(Listing(w.viewer), listing);
-    EXPECT_EQ(Read(w.InViewer(kBatchFileName)), "rem earlier\r\n");
+    if (!c.batchGone) {
+      EXPECT_EQ(Read(w.InViewer(kBatchFileName)), "rem earlier\r\n");
+    }
   }
 
   // The window is still usable: the next press builds.
