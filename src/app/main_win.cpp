@@ -38,8 +38,11 @@ constexpr ControlDef kControls[] = {
      .bounds = {16, 64, 281, 20}, .tabOrder = 0},
     {.kind = ControlKind::kButton, .id = IDB_BROWSE, .caption = L"参照...",
      .bounds = {128, 46, 41, 17}, .tabOrder = 1},
+    // The title takes 〜 and the other JIS forms as the text reader does; the
+    // paths and the name, which name files, do not.
     {.kind = ControlKind::kEdit, .id = IDE_ADDIN_TITLE, .caption = L"",
-     .bounds = {16, 112, 281, 20}, .tabOrder = 2, .maxBytes = kMaxTitleBytes},
+     .bounds = {16, 112, 281, 20}, .tabOrder = 2, .options = forms::kJisForms,
+     .maxBytes = kMaxTitleBytes},
     {.kind = ControlKind::kEdit, .id = IDE_ADDIN_FILE_NAME,
      .caption = L"", .bounds = {80, 144, 65, 20}, .tabOrder = 3, .maxBytes = kMaxNameBytes},
     {.kind = ControlKind::kCheckBox, .id = IDX_PASSWORD,
@@ -162,6 +165,7 @@ class TMainFm::Host final : public CreateHost {
   std::string VolumePassword() override {
     return f_.PasswordCbx->Checked() ? f_.PasswordEd->Text() : std::string();
   }
+  bool PasswordWanted() override { return f_.PasswordCbx->Checked(); }
 
   void InputError(const std::string& message) override { forms::ShowErrorDialog(message); }
 

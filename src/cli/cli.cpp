@@ -337,12 +337,16 @@ class ConsoleCreateHost : public CreateHost {
         title_(p.Get("--title")),
         name_(p.Get("--name")),
         password_(std::move(password)),
+        passwordWanted_(p.Has("--password")),
         build_(!p.Has("--no-build")) {}
 
   std::string SourceFile() override { return source_; }
   std::string AddinTitle() override { return title_; }
   std::string AddinFileName() override { return name_; }
   std::string VolumePassword() override { return password_; }
+  // --password given, even empty, asks for a protected add-in.
+  bool PasswordWanted() override { return passwordWanted_; }
+  bool StartsBuild() override { return build_; }
   void InputError(const std::string& message) override { console_.Message("pagexgen: " + message + "\n"); }
   void VolumeWritten(int volume) override { progress_.Update(volume, 0); }
   void RunStarted() override {}
@@ -370,6 +374,7 @@ class ConsoleCreateHost : public CreateHost {
   Progress progress_;
   ReadingOptions reading_;
   std::string source_, title_, name_, password_;
+  bool passwordWanted_;
   bool build_;
   bool started_ = false;
   std::string why_;
@@ -578,6 +583,7 @@ std::string IoErrorMessage(const IoError& e) {
     case IoOperation::kClose: what = "cannot close %s"; break;
     case IoOperation::kOpenFolder: what = "cannot open the folder %s"; break;
     case IoOperation::kStart: what = "cannot start %s"; break;
+    case IoOperation::kRemove: what = "cannot remove %s"; break;
     case IoOperation::kUnknown: break;
   }
   return Format(what, e.path().c_str()) + ": " + e.what();

@@ -66,11 +66,15 @@ class TLabel : public TControl {
 
 // A single-line edit. What the user types, pastes or enters through the input
 // method is held to the edit's byte limit (CP932 bytes: a double-byte
-// character counts two); a character with no CP932 form is refused. A paste
-// takes the clipboard's first line, cut at a character boundary where it would
-// pass the limit, and is refused whole when it holds a character with no CP932
-// form. OnKeyPress sees typed characters (and input-method results) before the
-// limit does, never pasted text.
+// character counts two); a character with no CP932 form is refused (with
+// kJisForms, the seven JIS characters take their JIS code, and the edit shows
+// the character of that code: 〜 becomes ～). A paste (Ctrl+V, Shift+Insert,
+// the edit's menu) takes the clipboard's first line, cut at a character
+// boundary where it would pass the limit. OnKeyPress sees typed characters
+// (and input-method results) before the limit does, and each character of a
+// paste: a paste is refused whole, with a beep, when it holds a character
+// that has no CP932 form, that OnKeyPress drops, or that OnKeyPress leaves a
+// control character (an editing key when typed, never text).
 class TEdit : public TControl {
  public:
   static constexpr ControlKind kKind = ControlKind::kEdit;
@@ -92,6 +96,12 @@ class TEdit : public TControl {
   // A character on its way in: false drops it; it may come back changed.
   bool Admit(wchar_t& ch);
   void Paste();
+  // The pasted text through OnKeyPress, character by character; false when
+  // a character does not pass.
+  bool FilterPasted(std::string& bytes);
+  // The text's CP932 form as this edit takes it; false when a character has
+  // none.
+  bool ToCp932(std::wstring_view text, std::string& bytes) const;
   // CP932 bytes of the text outside the selection, which input replaces.
   std::size_t BytesBesideSelection() const;
 };

@@ -12,6 +12,7 @@
 #include "text/cp932.h"
 #include "text/encoding.h"
 #include "text/errors.h"
+#include "text/reading.h"
 
 namespace pagex::forms {
 
@@ -96,6 +97,13 @@ LRESULT CALLBACK TEdit::SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
 LRESULT TEdit::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_CHAR:
+      // Ctrl+V: the edit control would paste by itself; the paste below
+      // passes the gate.
+      if (wParam == 0x16) {
+        ::SendMessageW(hwnd_, WM_PASTE, 0, 0);
+        return 0;
+      }
+      [[fallthrough]];
     case WM_IME_CHAR: {
       // Typed characters and the input method's results pass the same gate.
       wchar_t ch = static_cast<wchar_t>(wParam);
@@ -126,9 +134,29 @@ LRESULT TEdit::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   return ::DefSubclassProc(hwnd_, msg, wParam, lParam);
 }
 
+bool TEdit::ToCp932(std::wstring_view text, std::string& bytes) const {
+  if (WideToCp932(text, bytes)) return true;
+  if (!(Def().options & kJisForms)) return false;
+  bytes.clear();
+  for (const wchar_t c : text) {
+    std::string one;
+    if (WideToCp932(std::wstring_view(&c, 1), one)) {
+      bytes += one;
+      continue;
+    }
+    // The text reader's table: Microsoft's forms, and the JIS positions of
+    // the seven it lacks. Surrogates have none.
+    const std::uint16_t code = Cp932Form(static_cast<char32_t>(c));
+    if (code == kNoCp932Form) return false;
+    if (code > 0xFF) bytes += static_cast<char>(code >> 8);
+    bytes += static_cast<char>(code & 0xFF);
+  }
+  return true;
+}
+
 bool TEdit::Admit(wchar_t& ch) {
   std::string bytes;
-  if (!WideToCp932(std::wstring_view(&ch, 1), bytes) || bytes.empty()) {
+  if (!ToCp932(std::wstring_view(&ch, 1), bytes) || bytes.empty()) {
     ::MessageBeep(MB_OK);
     return false;
   }
@@ -179,7 +207,7 @@ void TEdit::Paste() {
   clip.resize(std::min(clip.size(), clip.find_first_of(L"\r\n")));
   if (clip.empty()) return;
   std::string bytes;
-  if (!WideToCp932(clip, bytes)) {
+  if (!ToCp932(clip, bytes) || (OnKeyPress && !FilterPasted(bytes))) {
     ::MessageBeep(MB_OK);
     return;
   }
@@ -194,6 +222,29 @@ void TEdit::Paste() {
   }
   const std::wstring wide = Cp932ToWide(bytes);
   ::SendMessageW(hwnd_, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(wide.c_str()));
+}
+
+bool TEdit::FilterPasted(std::string& bytes) {
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t len = CharLength(bytes, i);
+    std::string ch = bytes.substr(i, len);
+    i += len;
+    char key = ch[0];
+    OnKeyPress(this, key);
+    if (key == 0) return false;
+    // As typed: a single-byte character may come back changed, a double-byte
+    // one passes as it is or not at all.
+    if (len == 1 && key != ch[0]) {
+      if (IsLeadByte(static_cast<unsigned char>(key))) return false;
+      ch[0] = key;
+    }
+    const auto first = static_cast<unsigned char>(ch[0]);
+    if (len == 1 && (first < 0x20 || first == 0x7F)) return false;
+    out += ch;
+  }
+  bytes = std::move(out);
+  return true;
 }
 
 // --- TButton --------------------------------------------------------------

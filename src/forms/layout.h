@@ -41,6 +41,9 @@ enum ControlOption : unsigned {
   kNoIme = 1u << 5,          // edit: the input method stays off
   kLowered = 1u << 6,        // panel: lowered outer bevel
   kFixedSize = 1u << 7,      // label: keeps its width; others grow to their text
+  kJisForms = 1u << 8,       // edit: the JIS X 0208 characters that code page 932
+                             // lacks (〜 ‖ − — ¢ £ ¬) take the code of their JIS
+                             // position, as the text reader takes them
 };
 
 struct ControlDef {

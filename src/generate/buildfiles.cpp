@@ -175,7 +175,8 @@ bool IsValidBatchFolder(std::string_view folder) {
 
 std::string BatchValue(std::string_view value) {
   // Every byte counts: a trail byte is special where cmd reads another code page.
-  if (value.find_first_of(" &|<>^()%,;=!") == std::string_view::npos) return std::string(value);
+  // copy reads an unquoted + as "join these files".
+  if (value.find_first_of(" &|<>^()%,;=!+") == std::string_view::npos) return std::string(value);
   std::string out = "\"";
   for (char c : value) {
     if (c == '%') out += '%';  // a batch file reads %% as one %; no trail byte is a %

@@ -35,8 +35,9 @@ bool IsValidBatchFolder(std::string_view folder);
 
 // A value as the batch file writes it: as it is, or in double quotes (with
 // each % doubled) when a byte of it, a trail byte included, is a blank or a
-// character special to the command interpreter. On a code page other than
-// 932, cmd reads a trail byte 0x7C as | and 0x5E as ^.
+// character special to the command interpreter (+ included, which copy reads
+// as joining files). On a code page other than 932, cmd reads a trail byte
+// 0x7C as | and 0x5E as ^.
 std::string BatchValue(std::string_view value);
 
 // A folder as the batch file's interpreter reads it, false when it has no such

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "generate/buildstart.h"
+#include "generate/buildfiles.h"
+#include "text/cp932.h"
 #include "text/encoding.h"
 #include "text/errors.h"
 
@@ -150,6 +152,18 @@ bool StartBatch(const std::string& batch, const std::string& folder, std::string
     return false;
   }
   return true;
+}
+
+bool BatchStartable(const std::string& batch, const std::string& folder) {
+  (void)batch;  // named from the working folder (StartBatch)
+  // Wine's cmd takes its working folder as Z: and the absolute path, in
+  // characters, with the backslash that ends it shorter than MAX_PATH.
+  constexpr std::size_t kMaxPath = 260;
+  std::string read;
+  if (!InterpreterFolder(folder, read)) return true;  // refused elsewhere (IsValidBatchFolder)
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < read.size(); i += CharLength(read, i)) ++chars;
+  return chars + 1 < kMaxPath;
 }
 
 }  // namespace pagex

@@ -10,8 +10,10 @@ bool StartBatch(const std::string& batch, const std::string& folder, std::string
   STARTUPINFOW startup;
   ::GetStartupInfoW(&startup);
   std::wstring app = Cp932ToWide(batch);
-  // Quoted, so that a path with blanks stays one command name for cmd.
-  std::wstring command = L"\"" + app + L"\"";
+  // cmd runs the command line, not the application name, and expands every
+  // %NAME% in it: the batch file is named from the working folder, quoted.
+  const std::size_t slash = app.find_last_of(L"\\/");
+  std::wstring command = L"\".\\" + app.substr(slash == std::wstring::npos ? 0 : slash + 1) + L"\"";
   std::wstring dir = Cp932ToWide(folder);
   PROCESS_INFORMATION process{};
   if (!::CreateProcessW(app.c_str(), command.data(), nullptr, nullptr, FALSE,
@@ -26,6 +28,11 @@ bool StartBatch(const std::string& batch, const std::string& folder, std::string
   ::CloseHandle(process.hThread);
   ::CloseHandle(process.hProcess);
   return true;
+}
+
+bool BatchStartable(const std::string& batch, const std::string& folder) {
+  // The working folder is taken with the backslash that ends it.
+  return Cp932ToWide(batch).size() < MAX_PATH && Cp932ToWide(folder).size() + 1 < MAX_PATH;
 }
 
 }  // namespace pagex

@@ -1,5 +1,6 @@
 #include "generate/create.h"
 
+#include "generate/buildstart.h"
 #include "generate/messages.h"
 #include "text/errors.h"
 #include "text/filethread.h"
@@ -41,6 +42,19 @@ std::string CheckTitleAndName(const std::string& title, const std::string& name)
   return {};
 }
 
+// The password's fault, as the message to show; empty when none. A password
+// asked for must be given: an add-in the user meant to protect is never
+// written plain. Whatever the host, the password is taken by the rule that
+// typing into the window follows, so that the key is one anyone can type.
+std::string CheckPassword(CreateHost& host) {
+  const bool wanted = host.PasswordWanted();
+  const std::string password = host.VolumePassword();
+  if (wanted && password.empty()) return msg::kNoPassword;
+  std::string key;
+  if (!NormalizePassword(password, key)) return msg::kBadPassword;
+  return {};
+}
+
 // The first of the inputs' faults, in the order the user meets them.
 std::string CheckInputs(CreateHost& host, const Folders& folders) {
   if (host.SourceFile().empty()) return msg::kNoSourceFile;
@@ -48,6 +62,7 @@ std::string CheckInputs(CreateHost& host, const Folders& folders) {
   const std::string title = host.AddinTitle();
   if (std::string error = CheckTitleAndName(title, host.AddinFileName()); !error.empty())
     return error;
+  if (std::string error = CheckPassword(host); !error.empty()) return error;
   // The folders go into the batch file too.
   for (const std::string* f : {&folders.lsicBin, &folders.pagexSrc, &folders.addinSave})
     if (!IsValidBatchFolder(*f)) return msg::kBadFolder + *f;
@@ -60,8 +75,57 @@ std::string CheckInputs(CreateHost& host, const Folders& folders) {
   const std::string savePath = SaveFolderPath(folders.pagexSrc, save);
   if (!save.empty() && !savePath.empty() && !IsFolder(savePath))
     return msg::kFolderNotFound + save;
+  // What the build needs, when this run starts it (a run that only writes the
+  // files leaves the build to another place or time). The batch file's "path"
+  // line: without the folder there, make is no command and no add-in is
+  // built; it is found from the viewer folder, as the save folder is. And the
+  // batch file must be one that can be started, where every file could be
+  // written all the same.
+  if (!host.StartsBuild()) return {};
+  const std::string& lsic = folders.lsicBin;
+  const std::string lsicPath = SaveFolderPath(folders.pagexSrc, lsic);
+  if (!lsic.empty() && !lsicPath.empty() && !IsFolder(lsicPath)) return msg::kFolderNotFound + lsic;
+  if (!BatchStartable(JoinPath(folders.pagexSrc, kBatchFileName), folders.pagexSrc))
+    return msg::kViewerFolderTooLong + folders.pagexSrc;
   return {};
 }
+
+// The writer's host for the create command: the command's host, with each
+// volume's password taken by the rule, and the viewer folder's AdiGen.bat of
+// an earlier run removed just before the first volume.
+class RunHost final : public WriterHost {
+ public:
+  RunHost(CreateHost& host, const std::string& folder, const FileId& input)
+      : host_(host), folder_(folder), input_(input) {}
+
+  void RunStarted() override { host_.RunStarted(); }
+  void RunEnded() noexcept override { host_.RunEnded(); }
+  bool Aborted() override { return host_.Aborted(); }
+  void HandleMessages() override { host_.HandleMessages(); }
+  std::string VolumePassword() override {
+    std::string key;
+    if (!NormalizePassword(host_.VolumePassword(), key)) throw Error(msg::kBadPassword);
+    return key;
+  }
+  // The batch file would be replaced at the end of the run; a run that fails
+  // before then must not leave it to build its volumes under the earlier
+  // run's names. The writer has made sure that the input is none of the
+  // run's files; the test here covers a text that gives no volume there.
+  void VolumeBegins(int volume) override {
+    if (volume == 1) {
+      const std::string batch = JoinPath(folder_, kBatchFileName);
+      FileId id;
+      if (!PathId(batch, id) || id != input_) RemoveFile(batch);
+    }
+    host_.VolumeBegins(volume);
+  }
+  void VolumeWritten(int volume) override { host_.VolumeWritten(volume); }
+
+ private:
+  CreateHost& host_;
+  const std::string& folder_;
+  const FileId& input_;  // set by the writer before RunStarted
+};
 
 }  // namespace
 
@@ -75,6 +139,15 @@ CreateResult RunCreate(CreateHost& host, Folders folders, int* volumes) {
     host.InputError(error);
     return CreateResult::kInputError;
   }
+  // The template is read only after every volume is written: a missing or
+  // unreadable one (a folder in its place, say) is found now, before anything
+  // is written.
+  {
+    OsFile templ = OsFile::OpenRead(JoinPath(folders.pagexSrc, kTemplateFileName));
+    char byte;
+    templ.Read(&byte, 1);
+    templ.Close();
+  }
   // How to read the text: asked before anything is written, so that a stop
   // leaves everything as it was.
   const std::string source = host.SourceFile();
@@ -86,7 +159,8 @@ CreateResult RunCreate(CreateHost& host, Folders folders, int* volumes) {
   BusyCursor busy(host);
   FileId input;
   Replacements replaced;
-  const int v = MakeTextDatFiles(source, folders.pagexSrc, host, &input, *reading, &replaced);
+  RunHost run(host, folders.pagexSrc, input);
+  const int v = MakeTextDatFiles(source, folders.pagexSrc, run, &input, *reading, &replaced);
   if (volumes) *volumes = v;
   if (v == 0) return CreateResult::kNoVolumes;
   if (replaced.count > 0) host.Replaced(replaced);
@@ -95,7 +169,9 @@ CreateResult RunCreate(CreateHost& host, Folders folders, int* volumes) {
   // the build files take them as they are now, so they are checked again.
   const std::string title = host.AddinTitle();
   const std::string name = host.AddinFileName();
-  if (std::string error = CheckTitleAndName(title, name); !error.empty()) {
+  std::string error = CheckTitleAndName(title, name);
+  if (error.empty()) error = CheckPassword(host);
+  if (!error.empty()) {
     host.InputError(error);
     return CreateResult::kInputChanged;
   }

@@ -3,10 +3,15 @@
 // this same flow; they differ only in their host.
 //
 // How a host drives it (see textdat.h for the writer's part):
-//   - RunCreate checks the source file, the title and the add-in file name
-//     (read through the host, in that order) and the folders. The first fault
-//     goes to InputError and the command ends: no other hook is called,
-//     nothing is written, the cursor is not touched.
+//   - RunCreate checks the source file, the title, the add-in file name and
+//     the password (read through the host, in that order) and the folders,
+//     the viewer folder's length too when the build is to be started. The
+//     first fault goes to InputError and the command ends: no other hook is
+//     called, nothing is written, the cursor is not touched. The password is
+//     taken by the window's rule whatever the host: a-z become A-Z, then only
+//     A-Z and 0-9, at most 26; one asked for (PasswordWanted) must not be
+//     empty. Then the template is opened once, so that a missing or
+//     unreadable one raises IoError before anything is written.
 //   - Then it looks at the source file (DetectText, reading.h: one read at
 //     most, stopped once the answer is settled) and calls ChooseReading once,
 //     with what it found, whatever that is. The answer is how the text is
@@ -22,15 +27,19 @@
 //     exactly once on every way out, as the command's last act, an exception
 //     included; it must not throw.
 //   - Then the writer's run (RunStarted ... RunEnded, HandleMessages between
-//     volumes), reading the text as chosen: a converted reading's lines are
+//     volumes), reading the text as chosen. Just before the first volume, the
+//     viewer folder's AdiGen.bat of an earlier run is removed, so that a run
+//     that fails leaves no batch file that builds another text's add-ins from
+//     its volumes. Each volume's password passes the rule above again (a
+//     fault raises an Error before the volume is begun): a converted reading's lines are
 //     those of the CP932 text it gives, an invalid byte sequence raises
 //     InvalidText (an Error naming the line and column). When the run has
 //     written volumes and the reading replaced characters that have no CP932
 //     form by the geta mark, Replaced is called once, right after the run
 //     (the cursor is then the normal one, as the writer leaves it) and before
-//     anything else, whatever follows. After it the title and the name are
-//     read again and checked again, since the user may have changed them
-//     while the writer let input through: a fault now goes to InputError, the
+//     anything else, whatever follows. After it the title, the name and the
+//     password are read again and checked again, since the user may have
+//     changed them while the writer let input through: a fault now goes to InputError, the
 //     volumes written stay, no build file is written and nothing is started
 //     (kInputChanged).
 //   - Then the build files and StartBuild, once. The folders are those given
@@ -69,6 +78,12 @@ class CreateHost : public WriterHost {
   virtual void SetBusyCursor(bool busy) noexcept = 0;
   // Starts the batch file `batch` in `folder` without waiting for it.
   virtual void StartBuild(const std::string& batch, const std::string& folder) = 0;
+  // Whether the user asked for a password (the window's check box): an empty
+  // VolumePassword is then an input error. The default: not asked.
+  virtual bool PasswordWanted() { return false; }
+  // Whether StartBuild starts the build: the viewer folder must then be one
+  // that the batch file can be started in (BatchStartable).
+  virtual bool StartsBuild() { return true; }
   // How to read the source file, which looks as `found` says. The default
   // reads it as it stands (CP932, lines ending at CR).
   virtual ReadChoice ChooseReading(const Detection& found) {

@@ -62,6 +62,11 @@ void CheckOutputsAreNotInput(TextReader& in, const std::string& folder) {
     else if ((n = NumberAfter(entry, "response."))) consider(ResponseFileName(n), n);
     else if (entry.size() == sizeof kBatchFileName - 1 && StartsWithAnyCase(entry, kBatchFileName))
       consider(kBatchFileName, 0);
+    else
+      // Written by the batch's interpreter, which matches names in any case
+      // (Wine's cmd too): the entry as it is.
+      for (std::string_view work : kBatchWorkFiles)
+        if (entry.size() == work.size() && StartsWithAnyCase(entry, work)) consider(entry, 0);
   });
   if (hit.empty()) return;
   // The plain form gives the most volumes any run of this text can write; a

@@ -36,8 +36,9 @@ int MakeTextDatFiles(const std::string& source, const std::string& folder, Write
     host.HandleMessages();
     lines.BeginVolume();
     const int volume = written + 1;
-    TextWriter out(JoinPath(folder, TextDatName(volume)), &input, &files);
     const std::string password = host.VolumePassword();
+    host.VolumeBegins(volume);
+    TextWriter out(JoinPath(folder, TextDatName(volume)), &input, &files);
     std::string_view line;
     if (password.empty()) {
       WritePlainHeader(out);

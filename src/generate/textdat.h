@@ -8,8 +8,9 @@
 //   - Then RunStarted, once. From here RunEnded is called exactly once on every
 //     way out, an exception included.
 //   - For each volume: Aborted (true ends the run before the volume), then
-//     HandleMessages, then VolumePassword, then the volume is written in full,
-//     then VolumeWritten. A click on Abort is thus seen at the next volume.
+//     HandleMessages, then VolumePassword, then VolumeBegins, then the volume
+//     is written in full, then VolumeWritten. A click on Abort is thus seen at
+//     the next volume.
 //   - RunEnded and every hook that clean-up calls must not throw.
 //   - Inside HandleMessages the host may run any input of its user: the
 //     inputs and the password may change, Abort may be set; a second create
@@ -45,6 +46,8 @@ class WriterHost {
   // The password of the volume about to begin, asked afresh for each: the
   // enciphered form when it is not empty, the plain form otherwise.
   virtual std::string VolumePassword() = 0;
+  // The volume's file is about to be made: nothing of it is written yet.
+  virtual void VolumeBegins(int volume) { (void)volume; }
   // A volume's file is made in full and handed over to be written by a
   // second thread: a failure to write it ends the run at a later volume or
   // at the end, and the run returns only once every file is closed.

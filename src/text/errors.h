@@ -7,7 +7,7 @@
 namespace pagex {
 
 // What was being done with a file when an operation on it failed.
-enum class IoOperation { kUnknown, kOpenRead, kCreate, kRead, kWrite, kClose, kOpenFolder, kStart };
+enum class IoOperation { kUnknown, kOpenRead, kCreate, kRead, kWrite, kClose, kOpenFolder, kStart, kRemove };
 
 // A failed file operation (open, create, read, write, close), carrying the
 // OS error code and the platform's text for it: "ﾌｧｲﾙが見つかりません" for a

@@ -82,6 +82,10 @@ bool ListFolder(const std::string& folder, const std::function<void(const std::s
 // Whether path names an existing folder.
 bool IsFolder(const std::string& path);
 
+// Removes the file that path names; a path that names nothing is no error.
+// Any other failure raises IoError (kRemove).
+void RemoveFile(const std::string& path);
+
 // A lock that one process at a time holds on a folder, released when the
 // object goes or the process ends (no file is left behind).
 // Move-only.

@@ -92,6 +92,10 @@ bool IsFolder(const std::string& path) {
   return ::stat(NativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+void RemoveFile(const std::string& path) {
+  if (::unlink(NativePath(path).c_str()) != 0 && errno != ENOENT) throw IoError(errno, path, IoOperation::kRemove);
+}
+
 bool FolderLock::TryLock(const std::string& folder) {
   // flock on the folder itself: it goes with the descriptor, so with the
   // process, and leaves nothing in the folder.

@@ -95,6 +95,13 @@ bool IsFolder(const std::string& path) {
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+void RemoveFile(const std::string& path) {
+  if (::DeleteFileW(Cp932ToWide(path).c_str())) return;
+  const DWORD error = ::GetLastError();
+  if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
+    throw IoError(static_cast<int>(error), path, IoOperation::kRemove);
+}
+
 bool FolderLock::TryLock(const std::string& folder) {
   // A named mutex for the folder's identity (volume and file index), so every
   // spelling of the folder meets the same lock; it goes with the process.

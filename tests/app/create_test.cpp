@@ -460,6 +460,8 @@ TEST_F(CreateTest, InputErrorsComeInTheirOrderInTheErrorDialogAndWriteNothing) {
        msg::kFolderNotFound + missing},
       {"a save folder that is not there", w.input, "T", "NAME", "", "", missing,
        msg::kFolderNotFound + missing},
+      {"an LSI-C folder that is not there", w.input, "T", "NAME", missing, "", "",
+       msg::kFolderNotFound + missing},
       {"a quote in the LSI-C folder", w.input, "T", "NAME", "C:\\a\"b", "", "",
        std::string(msg::kBadFolder) + "C:\\a\"b"},
   };
@@ -485,6 +487,36 @@ TEST_F(CreateTest, InputErrorsComeInTheirOrderInTheErrorDialogAndWriteNothing) {
     EXPECT_EQ(Listing(w.viewer), before);
     EXPECT_FALSE(MainFm->AbortBtn->Visible());
   }
+}
+
+// The password box ticked with no password is an input error, as an empty
+// title is, and so is a password that breaks the rule of typing, however it
+// came into the edit: nothing is written, nothing is started. Unticked, the
+// password is not asked for.
+TEST_F(CreateTest, ATickedPasswordBoxNeedsAPasswordThatCanBeTyped) {
+  Workspace w;
+  Write(w.input, VolumesText(1));
+  Fill(w.input, "T", "NAME");
+  ::SendMessageW(H(MainFm->PasswordCbx), BM_CLICK, 0, 0);
+  ASSERT_TRUE(MainFm->PasswordCbx->Checked());
+  struct Case {
+    std::string password;
+    const char* message;
+  };
+  for (const Case& c : {Case{"", msg::kNoPassword}, Case{"a-b", msg::kBadPassword}}) {
+    SCOPED_TRACE(c.password);
+    MainFm->PasswordEd->SetText(c.password);
+    const Pressed pressed = PressCreate();
+    ASSERT_EQ(pressed.boxes.size(), 1u);
+    EXPECT_EQ(pressed.boxes[0].caption, L"ｴﾗｰ");
+    EXPECT_EQ(Utf8(pressed.boxes[0].text), Utf8(Cp932ToWide(c.message)));
+    EXPECT_EQ(Listing(w.viewer), std::vector<std::string>{kTemplateFileName});
+    EXPECT_EQ(StateNow(), kIdle);
+  }
+  ::SendMessageW(H(MainFm->PasswordCbx), BM_CLICK, 0, 0);
+  EXPECT_TRUE(PressCreate().boxes.empty());
+  WaitForBuild(w, "NAME", 1);
+  EXPECT_FALSE(DecodeTextDat(w.TextDat(1), "").enciphered);
 }
 
 // A field of blanks is not empty: the title passes as it is, and an input
@@ -627,8 +659,10 @@ TEST_F(CreateTest, ClosingTheWindowDuringARunEndsItAndStartsNothing) {
 
 // Errors of files and of the core reach the application's error box, with the
 // window already back at rest; files written before stay, no build file is
-// written after, and nothing is started. A text with LF line ends asks first
-// and, read as it stands (No), is one line too long.
+// written after, and nothing is started. An earlier run's batch file stays
+// when the run fails before its first volume, and is gone once a volume was
+// begun. A missing template is found before anything is written. A text with
+// LF line ends asks first and, read as it stands (No), is one line too long.
 TEST_F(CreateTest, ErrorsShowInTheApplicationsErrorBoxWithTheWindowAtRest) {
   Workspace w;
   struct Case {
@@ -637,6 +671,7 @@ TEST_F(CreateTest, ErrorsShowInTheApplicationsErrorBoxWithTheWindowAtRest) {
     std::function<std::wstring()> message;  // as the box shows it
     std::vector<std::string> written;      // besides the template and what `arrange` made
     bool asks = false;                     // the question box comes first
+    bool batchGone = false;                // the earlier run's batch file was removed
   };
   std::optional<FolderLock> lock;
   const Case cases[] = {
@@ -646,7 +681,9 @@ TEST_F(CreateTest, ErrorsShowInTheApplicationsErrorBoxWithTheWindowAtRest) {
          std::filesystem::create_directory(Native(w.TextDat(2)));
        },
        [&] { return FileErrorBox(ERROR_ACCESS_DENIED, L"ファイルを作成できません:", w.TextDat(2)); },
-       {"TextDat.c1"}},
+       {"TextDat.c1"},
+       false,
+       true},
       {"no make file template",
        [&] {
          Write(w.input, VolumesText(2));
@@ -656,7 +693,7 @@ TEST_F(CreateTest, ErrorsShowInTheApplicationsErrorBoxWithTheWindowAtRest) {
          return FileErrorBox(ERROR_FILE_NOT_FOUND, L"読み込むファイルを開けません:",
                              w.InViewer(kTemplateFileName));
        },
-       {"TextDat.c1", "TextDat.c2"}},
+       {}},
       {"a line too long, in a file with LF line ends",
        [&] { Write(w.input, "short\n" + std::string(kVolumeLimit, 'x') + "\n"); },
        [] {
@@ -711,10 +748,13 @@ TEST_F(CreateTest, ErrorsShowInTheApplicationsErrorBoxWithTheWindowAtRest) {
 
     std::vector<std::string> listing = arranged;
     listing.insert(listing.end(), c.written.begin(), c.written.end());
+    if (c.batchGone) std::erase(listing, std::string(kBatchFileName));
     std::sort(listing.begin(), listing.end());
     listing.erase(std::unique(listing.begin(), listing.end()), listing.end());
     EXPECT_EQ(Listing(w.viewer), listing);
-    EXPECT_EQ(Read(w.InViewer(kBatchFileName)), "rem earlier\r\n");
+    if (!c.batchGone) {
+      EXPECT_EQ(Read(w.InViewer(kBatchFileName)), "rem earlier\r\n");
+    }
   }
 
   // The window is still usable: the next press builds.
@@ -984,6 +1024,33 @@ TEST_F(CreateTest, APressBuildsEveryVolumesAddinWhereTheAddinsAreKept) {
     Fill(w.input, "Title", name);
     EXPECT_TRUE(PressCreate().boxes.empty());
     ExpectAddins(w, w.save, name, 3);
+  }
+}
+
+// cmd's copy joins files at a + outside quotes, and cmd expands a %NAME% of
+// a variable that exists in the command line that starts the batch file: an
+// add-in name and a save folder with a +, and a viewer folder holding such a
+// %NAME%, build their add-ins as plain ones do, and nothing lands elsewhere.
+TEST_F(CreateTest, APlusOrAVariablesNameInTheValuesBuildsAsPlainOnesDo) {
+  ScopedEnv variable(L"PAGEX_ELSEWHERE", L"elsewhere");
+  struct Case {
+    const char* what;
+    std::string viewer, save, name;
+  };
+  const Case cases[] = {
+      {"+ in the name and the save folder", "viewer", "s+1", "a+b"},
+      {"a variable's name in the viewer folder", "v%PAGEX_ELSEWHERE%", "save", "NAME"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Workspace w("lsic", c.viewer, c.save);
+    Write(w.input, VolumesText(2));
+    Fill(w.input, "Title", c.name);
+    EXPECT_TRUE(PressCreate().boxes.empty());
+    ExpectAddins(w, w.save, c.name, 2);
+    std::vector<std::string> folders{c.viewer, "in.txt", "lsic", c.save};
+    std::sort(folders.begin(), folders.end());
+    EXPECT_EQ(Listing(w.temp.path()), folders);
   }
 }
 

@@ -12,10 +12,14 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "about/aboutdlg.h"
@@ -221,7 +225,6 @@ TEST_F(MainFmTest, ThePasswordTakesUpperCaseLettersAndDigitsOnlyAndAtMost26) {
       {L"@[`{/:", L""},        // the neighbours of A-Z, a-z and 0-9
       {L"ア日ｱ", L""},         // double-byte and half-width katakana
       {L"AB\b", L"A"},         // backspace deletes before the caret
-      {L"A\x16", L"A"},        // Ctrl+V is a control character: dropped
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Utf8(c.typed));
@@ -233,6 +236,55 @@ TEST_F(MainFmTest, ThePasswordTakesUpperCaseLettersAndDigitsOnlyAndAtMost26) {
   Start(MainFm->PasswordEd, L"");
   Type(edit, std::wstring(27, L'q'));
   EXPECT_EQ(Text(edit), std::wstring(26, L'Q'));
+}
+
+// Presses Shift+Insert in an edit.
+void ShiftInsert(HWND edit) {
+  BYTE keys[256];
+  ::GetKeyboardState(keys);
+  BYTE shifted[256];
+  std::copy(std::begin(keys), std::end(keys), shifted);
+  shifted[VK_SHIFT] = 0x80;
+  ::SetKeyboardState(shifted);
+  ::SendMessageW(edit, WM_KEYDOWN, VK_INSERT, 1);
+  ::SetKeyboardState(keys);
+}
+
+// Every way text enters the password passes the rule of typing: a-z become
+// A-Z, and a paste that holds any other character than A-Z and 0-9 is
+// refused whole. Ctrl+V pastes as Shift+Insert and the edit's menu do.
+TEST_F(MainFmTest, APastedPasswordPassesTheRuleOfTypingByEveryRoute) {
+  TickPassword();
+  HWND edit = H(MainFm->PasswordEd);
+  struct Case {
+    std::wstring clipboard;
+    std::wstring text;  // the edit held "Z" before
+  };
+  const Case cases[] = {
+      {L"abc", L"ZABC"},
+      {L"ABC", L"ZABC"},
+      {L"x9y8\r\nnext line", L"ZX9Y8"},
+      {L" x y ", L"Z"},
+      {L"a-b!", L"Z"},
+      {L"ＡＢＣ", L"Z"},
+      {L"ab\tc", L"Z"},
+      {L"ｱｲ", L"Z"},
+      {std::wstring(30, L'k'), L"Z" + std::wstring(25, L'K')},  // cut at the limit
+  };
+  const std::pair<const char*, std::function<void()>> routes[] = {
+      {"the edit's menu (WM_PASTE)", [&] { ::SendMessageW(edit, WM_PASTE, 0, 0); }},
+      {"Shift+Insert", [&] { ShiftInsert(edit); }},
+      {"Ctrl+V", [&] { Type(edit, L"\x16"); }},
+  };
+  for (const auto& [route, paste] : routes) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(route) + ": " + Utf8(c.clipboard));
+      Start(MainFm->PasswordEd, L"Z");
+      SetClipboardText(c.clipboard);
+      paste();
+      EXPECT_EQ(Text(edit), c.text);
+    }
+  }
 }
 
 TEST_F(MainFmTest, TheTitleAndFileNameEditsHoldTheirBytesTypedOrPasted) {
@@ -269,6 +321,38 @@ TEST_F(MainFmTest, TheTitleAndFileNameEditsHoldTheirBytesTypedOrPasted) {
     SetClipboardText(c.typed);
     ::SendMessageW(H(c.edit), WM_PASTE, 0, 0);
     EXPECT_EQ(Text(H(c.edit)), c.text);
+  }
+}
+
+// The JIS X 0208 characters that Microsoft's table places elsewhere take, in
+// the title, the code that the text reader gives them (〜 is 0x8160, shown as
+// ～), typed or pasted; the file name and the input file, which name files,
+// refuse them as before.
+TEST_F(MainFmTest, TheTitleTakesTheJisFormsAsTheTextReaderDoes) {
+  TMainFm& f = *MainFm;
+  const std::wstring jis = L"〜‖−—¢£¬";
+  // Their CP932 codes: 81 60, 81 61, 81 7C, 81 5C, 81 91, 81 92, 81 CA.
+  const std::string codes = "\x81\x60\x81\x61\x81\x7C\x81\x5C\x81\x91\x81\x92\x81\xCA";
+  Start(f.AddinTitleEd, L"");
+  Type(H(f.AddinTitleEd), L"東京" + jis + L"大阪");
+  EXPECT_EQ(f.AddinTitleEd->Text(), "\x93\x8C\x8B\x9E" + codes + "\x91\xE5\x8D\xE3");
+  Start(f.AddinTitleEd, L"");
+  SetClipboardText(L"東京〜大阪");
+  ::SendMessageW(H(f.AddinTitleEd), WM_PASTE, 0, 0);
+  EXPECT_EQ(Text(H(f.AddinTitleEd)), L"東京～大阪");
+  EXPECT_EQ(f.AddinTitleEd->Text(), "\x93\x8C\x8B\x9E\x81\x60\x91\xE5\x8D\xE3");
+  // Two bytes each, within the title's 61.
+  Start(f.AddinTitleEd, std::wstring(59, L'a'));
+  Type(H(f.AddinTitleEd), L"〜〜");
+  EXPECT_EQ(f.AddinTitleEd->Text(), std::string(59, 'a') + "\x81\x60");
+
+  for (forms::TEdit* edit : {f.AddinFileNameEd, f.SrcFileEd}) {
+    SCOPED_TRACE(edit->Id());
+    Start(edit, L"a");
+    Type(H(edit), L"〜");
+    SetClipboardText(L"b〜");
+    ::SendMessageW(H(edit), WM_PASTE, 0, 0);
+    EXPECT_EQ(Text(H(edit)), L"a");
   }
 }
 

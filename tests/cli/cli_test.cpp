@@ -202,10 +202,13 @@ TEST(CliFiles, FileErrorsNameTheFileAndTheOperation) {
   EXPECT_EQ(r.code, kExitFailure);
   EXPECT_EQ(r.err, "pagexgen: " + says("cannot create %s", f.ViewerFile("TextDat.c1"), kFolderCode));
   std::filesystem::remove(f.ViewerFile("TextDat.c1"));
+  // A folder where the batch file goes: an earlier run's batch file that
+  // cannot be removed, before the first volume.
   std::filesystem::create_directory(f.ViewerFile("AdiGen.bat"));
   r = f.Generate(input);
   EXPECT_EQ(r.code, kExitFailure);
-  EXPECT_EQ(r.err, "pagexgen: " + says("cannot create %s", f.ViewerFile("AdiGen.bat"), kFolderCode));
+  EXPECT_EQ(r.err, "pagexgen: " + says("cannot remove %s", f.ViewerFile("AdiGen.bat"), kFolderCode));
+  EXPECT_FALSE(FileExists(f.ViewerFile("TextDat.c1")));
   // verify reads the run's batch file.
   r = RunTool({"verify", input, "--viewer-dir", f.viewer()});
   EXPECT_EQ(r.code, kExitFailure);
@@ -227,6 +230,13 @@ TEST(CliPassword, BadPasswordWritesNothing) {
   ToolFolder f;
   CliRun r = f.Generate(f.Input({"text"}), "pass word");
   EXPECT_EQ(r.code, kExitUsage);
+  EXPECT_FALSE(FileExists(f.ViewerFile("TextDat.c1")));
+  // An empty one asks for protection and gives none: refused as the window's
+  // ticked box with no password is.
+  r = RunTool({"generate", f.Input({"text"}), "--title", "T", "--name", "N", "--viewer-dir", f.viewer(),
+               "--no-build", "--password="});
+  EXPECT_EQ(r.code, kExitUsage);
+  EXPECT_EQ(r.err, std::string("pagexgen: ") + msg::kNoPassword + "\n");
   EXPECT_FALSE(FileExists(f.ViewerFile("TextDat.c1")));
 }
 

@@ -7,7 +7,9 @@
 #include <windows.h>
 #include <imm.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -273,9 +275,20 @@ TEST_F(FormsTest, KeyPressSeesEachTypedCharacterFirstAndMayChangeOrDropIt) {
   EXPECT_EQ(Text(f.NameEd->Handle()), L"abcdefgh");
 }
 
-TEST_F(FormsTest, PasteTakesTheFirstLineCutAtACharacterBoundaryAndNeverTheKeyFilter) {
+// Presses Shift+Insert in an edit.
+void ShiftInsert(HWND edit) {
+  BYTE keys[256];
+  ::GetKeyboardState(keys);
+  BYTE shifted[256];
+  std::copy(std::begin(keys), std::end(keys), shifted);
+  shifted[VK_SHIFT] = 0x80;
+  ::SetKeyboardState(shifted);
+  ::SendMessageW(edit, WM_KEYDOWN, VK_INSERT, 1);
+  ::SetKeyboardState(keys);
+}
+
+TEST_F(FormsTest, PasteTakesTheFirstLineCutAtACharacterBoundary) {
   TTestFm& f = *form_;
-  f.keyFilter = [](char& key) { key = 0; };  // typing admits nothing
   struct Case {
     const wchar_t* before;
     const wchar_t* clipboard;
@@ -289,6 +302,7 @@ TEST_F(FormsTest, PasteTakesTheFirstLineCutAtACharacterBoundaryAndNeverTheKeyFil
       {L"", L"ab\r\ncd", L"ab"},
       {L"", L"ab\ncd", L"ab"},
       {L"x", L"a€b", L"x"},  // a character with no CP932 form refuses the paste
+      {L"x", L"〜", L"x"},   // as does one that only the text reader takes
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Utf8(c.before) + " + " + Utf8(c.clipboard));
@@ -298,23 +312,62 @@ TEST_F(FormsTest, PasteTakesTheFirstLineCutAtACharacterBoundaryAndNeverTheKeyFil
     EXPECT_EQ(Text(f.NameEd->Handle()), c.after);
   }
 
-  // Shift+Insert pastes through the same gate.
+  // Shift+Insert and Ctrl+V paste through the same gate.
   SetClipboardText(L"abcdefghij");
   Start(f.NameEd, L"");
-  BYTE keys[256];
-  ::GetKeyboardState(keys);
-  BYTE shifted[256];
-  std::copy(std::begin(keys), std::end(keys), shifted);
-  shifted[VK_SHIFT] = 0x80;
-  ::SetKeyboardState(shifted);
-  ::SendMessageW(f.NameEd->Handle(), WM_KEYDOWN, VK_INSERT, 1);
-  ::SetKeyboardState(keys);
+  ShiftInsert(f.NameEd->Handle());
+  EXPECT_EQ(Text(f.NameEd->Handle()), L"abcdefgh");
+  Start(f.NameEd, L"");
+  Type(f.NameEd->Handle(), L"\x16");
   EXPECT_EQ(Text(f.NameEd->Handle()), L"abcdefgh");
 
-  // An edit without a limit takes the whole first line.
+  // An edit without a limit takes the whole first line, a tab included.
   Start(f.FreeEd, L"");
   ::SendMessageW(f.FreeEd->Handle(), WM_PASTE, 0, 0);
   EXPECT_EQ(Text(f.FreeEd->Handle()), L"abcdefghij");
+  SetClipboardText(L"a\tb");
+  Start(f.FreeEd, L"");
+  Type(f.FreeEd->Handle(), L"\x16");
+  EXPECT_EQ(Text(f.FreeEd->Handle()), L"a\tb");
+}
+
+// What typing passes through the key filter, a paste passes too, by every
+// route: each character, changed as the filter changes it; a character that
+// the filter drops, or leaves a control character, refuses the paste whole.
+TEST_F(FormsTest, PasteGoesThroughTheKeyFilterLikeTyping) {
+  TTestFm& f = *form_;
+  f.keyFilter = [](char& key) {
+    if (key == 'a') key = 'Z';
+    if (key == 'x') key = 0;
+    if (key == 'q') key = '\b';
+  };
+  struct Case {
+    const wchar_t* clipboard;
+    const wchar_t* after;  // the edit held "1" before
+  };
+  const Case cases[] = {
+      {L"abc", L"1Zbc"},
+      {L"日ｱ", L"1日ｱ"},
+      {L"bxb", L"1"},   // dropped
+      {L"bqb", L"1"},   // an editing key
+      {L"b\tb", L"1"},  // a control character the filter passes
+  };
+  const std::function<void(HWND)> routes[] = {
+      [](HWND e) { ::SendMessageW(e, WM_PASTE, 0, 0); },  // what the edit's menu sends
+      [](HWND e) { ShiftInsert(e); },
+      [](HWND e) { Type(e, L"\x16"); },
+  };
+  for (std::size_t r = 0; r < std::size(routes); ++r) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE("route " + std::to_string(r) + ": " + Utf8(c.clipboard));
+      Start(f.NameEd, L"1");
+      SetClipboardText(c.clipboard);
+      f.keys.clear();
+      routes[r](f.NameEd->Handle());
+      EXPECT_EQ(Text(f.NameEd->Handle()), c.after);
+      EXPECT_FALSE(f.keys.empty());  // the filter saw the paste
+    }
+  }
 }
 
 TEST_F(FormsTest, InputMethodResultsPassTheSameGateAsTyping) {

@@ -108,6 +108,7 @@ TEST(BuildFiles, FolderValuesInTheBatchFile) {
       {"D:\\a<b>", "\"D:\\a<b>\"", true},
       {"D:\\100%", "\"D:\\100%%\"", true},
       {"D:\\a,b;c=d!", "\"D:\\a,b;c=d!\"", true},
+      {"D:\\s+1", "\"D:\\s+1\"", true},  // copy joins files at a + outside quotes
       {"D:\\a\"b", "", false},
       {"D:\\a\tb", "", false},
       {"D:\\a\rb", "", false},
@@ -238,6 +239,13 @@ TEST(BuildFiles, BatchFileLines) {
             JoinCrLf({"path \"D:\\" TA "bin\"", "copy make1 makefile", "copy TextDat.c1 TextDat.c",
                       "del TextDat.obj", "del \"" PO "md.adi\"", "make", "copy \"" PO "md.adi\" \"D:\\" PO "md x\"",
                       "del \"" PO "md.adi\""}));
+
+  // A + in a name or a folder: copy would join files there.
+  WriteBatchFile({"", dir.path(), "D:\\s+1"}, "a+b", 1);
+  lines = CrLfLines(ReadFileBytes(dir.File(kBatchFileName)));
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[4], "del \"a+b.adi\"");
+  EXPECT_EQ(lines[6], "copy \"a+b.adi\" \"D:\\s+1\"");
 }
 
 TEST(BuildFiles, ResponseFile) {

@@ -36,6 +36,8 @@ struct FakeHost : CreateHost {
   // HandleMessages.
   std::function<void(int)> duringRun;
   std::string password;
+  bool passwordWanted = false;  // the window's password box
+  bool startsBuild = true;
   // The user's answer to the reading's question; unset: the default hook.
   std::function<ReadChoice(const Detection&)> choose;
 
@@ -69,6 +71,8 @@ struct FakeHost : CreateHost {
     if (duringRun) duringRun(messages);
   }
   std::string VolumePassword() override { return password; }
+  bool PasswordWanted() override { return passwordWanted; }
+  bool StartsBuild() override { return startsBuild; }
   ReadChoice ChooseReading(const Detection& d) override {
     found.push_back(d);
     foundAt.push_back(calls.size());
@@ -91,11 +95,17 @@ struct Viewer {
   Folders folders;
 
   explicit Viewer(const std::string& text, const std::string& templ = "TARGET = X\r\n") {
-    // The save folder must exist where the run looks at it; on POSIX systems
-    // a folder in Windows form is for the build under Wine and is not looked at.
-    folders = {"D:\\lsic\\bin", dir.File("viewer"), kPathSeparator == '/' ? "D:\\addins" : dir.File("addins")};
+    // The LSI-C and save folders must exist where the run looks at them; on
+    // POSIX systems a folder in Windows form is for the build under Wine and
+    // is not looked at.
+    const bool posix = kPathSeparator == '/';
+    folders = {posix ? "D:\\lsic\\bin" : dir.File("lsic"), dir.File("viewer"),
+               posix ? "D:\\addins" : dir.File("addins")};
     std::filesystem::create_directory(folders.pagexSrc);
-    if (kPathSeparator != '/') std::filesystem::create_directory(folders.addinSave);
+    if (!posix) {
+      std::filesystem::create_directory(folders.lsicBin);
+      std::filesystem::create_directory(folders.addinSave);
+    }
     WriteFileBytes(File("makefile.org"), templ);
     WriteFileBytes(dir.File("input.txt"), text);
     host.source = dir.File("input.txt");
@@ -111,6 +121,11 @@ struct Viewer {
   }
 };
 
+// The lines of a volume's text data file.
+Lines VolumeLinesOf(const std::string& path, const std::string& password = "") {
+  return DecodeTextDat(path, password).lines;
+}
+
 std::string TwoVolumes() { return JoinCrLf({std::string(20000, 'a'), std::string(20000, 'b')}); }
 
 // The worked example: title Sample, name ABCDEFGH, 2 volumes.
@@ -121,7 +136,7 @@ TEST(CreateCommand, WorkedExample) {
   EXPECT_EQ(volumes, 2);
   const std::string save = s.folders.addinSave;
   EXPECT_EQ(ReadFileBytes(s.File("AdiGen.bat")),
-            JoinCrLf({"path D:\\lsic\\bin", "copy make1 makefile", "copy TextDat.c1 TextDat.c",
+            JoinCrLf({"path " + BatchFolderValue(s.folders.lsicBin), "copy make1 makefile", "copy TextDat.c1 TextDat.c",
                       "del TextDat.obj", "del ABCDEFG1.adi", "make", "copy ABCDEFG1.adi " + save,
                       "del ABCDEFG1.adi", "copy make2 makefile", "copy TextDat.c2 TextDat.c",
                       "del TextDat.obj", "del ABCDEFG2.adi", "make", "copy ABCDEFG2.adi " + save,
@@ -144,7 +159,7 @@ TEST(CreateCommand, OneVolume) {
   EXPECT_EQ(ReadFileBytes(s.File("response.1")), "Sample\r\nABCDEFGH\r\nadi\r\ny\r\n");
   EXPECT_EQ(CrLfLines(ReadFileBytes(s.File("make1")))[0], "TARGET\t= ABCDEFGH");
   EXPECT_EQ(ReadFileBytes(s.File("AdiGen.bat")),
-            JoinCrLf({"path D:\\lsic\\bin", "copy make1 makefile", "copy TextDat.c1 TextDat.c",
+            JoinCrLf({"path " + BatchFolderValue(s.folders.lsicBin), "copy make1 makefile", "copy TextDat.c1 TextDat.c",
                       "del TextDat.obj", "del ABCDEFGH.adi", "make"}));
 }
 
@@ -206,7 +221,7 @@ TEST(CreateCommand, InputsChangedDuringTheRun) {
 // were passed change during it.
 TEST(CreateCommand, FoldersAreTakenAtTheStart) {
   Viewer s(TwoVolumes());
-  const std::string viewer = s.folders.pagexSrc;
+  const std::string viewer = s.folders.pagexSrc, lsic = s.folders.lsicBin;
   const std::string other = s.dir.File("other");
   std::filesystem::create_directory(other);
   WriteFileBytes(JoinPath(other, "makefile.org"), "TARGET = X\r\n");
@@ -218,7 +233,7 @@ TEST(CreateCommand, FoldersAreTakenAtTheStart) {
   for (const char* name : {"TextDat.c2", "make1", "response.2", "AdiGen.bat"})
     EXPECT_TRUE(FileExists(JoinPath(viewer, name))) << name;
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(other), {}), 1);
-  EXPECT_EQ(CrLfLines(ReadFileBytes(JoinPath(viewer, "AdiGen.bat")))[0], "path D:\\lsic\\bin");
+  EXPECT_EQ(CrLfLines(ReadFileBytes(JoinPath(viewer, "AdiGen.bat")))[0], "path " + BatchFolderValue(lsic));
 }
 
 // A second run started from inside the first (the window handles input
@@ -377,21 +392,159 @@ TEST(CreateCommand, FolderEndingWithASeparator) {
   EXPECT_EQ(CrLfLines(ReadFileBytes(s.File("AdiGen.bat"))).size(), 1u + 7);
 }
 
+// A template that is missing, or that is no file to read, is found before
+// anything is written or asked: nothing of the run is there, and an earlier
+// run's batch file stays as it was.
 TEST(CreateCommand, MissingTemplate) {
+  for (const bool folder : {false, true}) {
+    SCOPED_TRACE(folder ? "a folder in its place" : "missing");
+    Viewer s(TwoVolumes());
+    std::filesystem::remove(s.File("makefile.org"));
+    if (folder) std::filesystem::create_directory(s.File("makefile.org"));
+    WriteFileBytes(s.File("AdiGen.bat"), "earlier");
+    try {
+      RunCreate(s.host, s.folders);
+      FAIL() << "no error";
+    } catch (const IoError& e) {
+      if (!folder) {
+        EXPECT_EQ(e.code(), 2);
+        EXPECT_EQ(std::string(e.what()), std::string(IoError(2).what()));
+      }
+    }
+    EXPECT_EQ(s.Listing(), (folder ? Lines{"AdiGen.bat", "makefile.org"} : Lines{"AdiGen.bat"}));
+    EXPECT_EQ(ReadFileBytes(s.File("AdiGen.bat")), "earlier");
+    EXPECT_TRUE(s.host.calls.empty());
+    EXPECT_TRUE(s.host.found.empty());
+  }
+  // One that goes during the run: the volumes stay, the error is the same.
   Viewer s(TwoVolumes());
-  std::filesystem::remove(s.File("makefile.org"));
-  WriteFileBytes(s.File("AdiGen.bat"), "earlier");
+  s.host.duringRun = [&](int n) {
+    if (n == 2) std::filesystem::remove(s.File("makefile.org"));
+  };
   try {
     RunCreate(s.host, s.folders);
     FAIL() << "no error";
   } catch (const IoError& e) {
-    EXPECT_EQ(e.code(), 2);
     EXPECT_EQ(std::string(e.what()), std::string(IoError(2).what()));
   }
-  EXPECT_EQ(s.Listing(), (Lines{"AdiGen.bat", "TextDat.c1", "TextDat.c2"}));
-  EXPECT_EQ(ReadFileBytes(s.File("AdiGen.bat")), "earlier");
+  EXPECT_EQ(s.Listing(), (Lines{"TextDat.c1", "TextDat.c2"}));
   EXPECT_FALSE(s.host.Called("StartBuild"));
   EXPECT_EQ(s.host.calls.back(), "Normal");
+}
+
+// A run that fails after its first volume leaves no earlier run's batch file
+// beside its volumes, where it would build them under the earlier names. The
+// batch goes just before the first volume: a run refused before it, or a text
+// that gives none, leaves it.
+TEST(CreateCommand, AnEarlierRunsBatchFileGoesBeforeTheFirstVolume) {
+  const std::string earlier = "copy make1 makefile\r\nmake\r\n";
+  {
+    Viewer s("first\r\n" + std::string(20000, 'a') + "\r\n" + std::string(25000, 'L') + "\r\n");
+    for (const char* name : {"AdiGen.bat", "make1", "response.1", "make2", "response.2"})
+      WriteFileBytes(s.File(name), earlier);
+    EXPECT_THROW(RunCreate(s.host, s.folders), Error);
+    EXPECT_EQ(s.Listing(), (Lines{"TextDat.c1", "make1", "make2", "makefile.org", "response.1", "response.2"}));
+  }
+  {  // the batch file cannot be removed: the run ends before its first volume
+    Viewer s(TwoVolumes());
+    std::filesystem::create_directory(s.File("AdiGen.bat"));
+    WriteFileBytes(JoinPath(s.File("AdiGen.bat"), "x"), "x");
+    EXPECT_THROW(RunCreate(s.host, s.folders), IoError);
+    EXPECT_EQ(s.Listing(), (Lines{"AdiGen.bat", "makefile.org"}));
+    EXPECT_EQ(s.host.calls, (Lines{"Busy", "RunStarted", "RunEnded", "Normal"}));
+  }
+  {  // refused by the inputs
+    Viewer s(TwoVolumes());
+    WriteFileBytes(s.File("AdiGen.bat"), earlier);
+    s.host.name = "A B";
+    EXPECT_EQ(RunCreate(s.host, s.folders), CreateResult::kInputError);
+    EXPECT_EQ(ReadFileBytes(s.File("AdiGen.bat")), earlier);
+  }
+  {  // a successful run writes its own
+    Viewer s(TwoVolumes());
+    WriteFileBytes(s.File("AdiGen.bat"), earlier);
+    EXPECT_EQ(RunCreate(s.host, s.folders), CreateResult::kStarted);
+    EXPECT_NE(ReadFileBytes(s.File("AdiGen.bat")).find("ABCDEFG2"), std::string::npos);
+  }
+}
+
+// The password is taken by the window's rule whatever the host: a-z become
+// A-Z, then A-Z and 0-9 only, at most 26; one asked for must be given. A fault
+// is an input error before anything is written.
+TEST(CreateCommand, PasswordChecks) {
+  struct Case {
+    bool wanted;
+    std::string password;
+    const char* message;  // nullptr: the run goes on
+    std::string key;      // the volumes' key
+  };
+  const Case cases[] = {
+      {true, "", msg::kNoPassword, ""},
+      {false, " x y ", msg::kBadPassword, ""},
+      {true, "a-b!", msg::kBadPassword, ""},
+      {true, "ab\tc", msg::kBadPassword, ""},
+      {true, "\x82\x60\x82\x61", msg::kBadPassword, ""},  // "ＡＢ"
+      {true, std::string(27, 'A'), msg::kBadPassword, ""},
+      {true, "abc", nullptr, "ABC"},
+      {true, std::string(26, '9'), nullptr, std::string(26, '9')},
+      {false, "", nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.password) + (c.wanted ? " wanted" : ""));
+    Viewer s(TwoVolumes());
+    s.host.passwordWanted = c.wanted;
+    s.host.password = c.password;
+    // The title and the name are checked first.
+    s.host.title = "";
+    EXPECT_EQ(RunCreate(s.host, s.folders), CreateResult::kInputError);
+    EXPECT_EQ(s.host.inputError, msg::kNoAddinTitle);
+    s.host.title = "Sample";
+    s.host.inputError.clear();
+    s.host.calls.clear();
+    if (c.message) {
+      EXPECT_EQ(RunCreate(s.host, s.folders), CreateResult::kInputError);
+      EXPECT_EQ(s.host.inputError, c.message);
+      EXPECT_EQ(s.host.calls, (Lines{"InputError"}));
+      EXPECT_EQ(s.Listing(), (Lines{"makefile.org"}));
+    } else {
+      EXPECT_EQ(RunCreate(s.host, s.folders), CreateResult::kStarted);
+      EXPECT_EQ(VolumeLinesOf(s.File("TextDat.c2"), c.key), (Lines{std::string(20000, 'b')}));
+    }
+  }
+}
+
+// The password changed while the writer lets input through: the volume that
+// follows is refused when its password breaks the rule, and the build is not
+// started when the box is ticked and the password empty at the end.
+TEST(CreateCommand, PasswordChangedDuringTheRun) {
+  Lines three;
+  for (char c : {'a', 'b', 'c'}) three.push_back(std::string(20000, c));
+  {
+    Viewer s(JoinCrLf(three));
+    s.host.password = "abc";
+    s.host.duringRun = [&](int n) {
+      if (n == 2) s.host.password = "a-b";
+    };
+    try {
+      RunCreate(s.host, s.folders);
+      ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()), msg::kBadPassword);
+    }
+    EXPECT_EQ(s.Listing(), (Lines{"TextDat.c1", "makefile.org"}));
+    EXPECT_EQ(VolumeLinesOf(s.File("TextDat.c1"), "ABC"), (Lines{three[0]}));
+  }
+  {
+    Viewer s(JoinCrLf(three));
+    s.host.passwordWanted = true;
+    s.host.password = "PW";
+    s.host.duringRun = [&](int n) {
+      if (n == 3) s.host.password = "";
+    };
+    EXPECT_EQ(RunCreate(s.host, s.folders), CreateResult::kInputChanged);
+    EXPECT_EQ(s.host.inputError, msg::kNoPassword);
+    EXPECT_EQ(s.Listing(), (Lines{"TextDat.c1", "TextDat.c2", "TextDat.c3", "makefile.org"}));
+  }
 }
 
 TEST(CreateCommand, MissingInputDoesNothingElse) {
@@ -424,6 +577,8 @@ TEST(CreateCommand, FoldersThatAreNoFolders) {
       {"viewer folder a file", &Folders::pagexSrc, "@", msg::kFolderNotFound},
       {"save folder missing", &Folders::addinSave, "~", msg::kFolderNotFound},
       {"save folder a file", &Folders::addinSave, "@", msg::kFolderNotFound},
+      {"LSI-C folder missing", &Folders::lsicBin, "~", msg::kFolderNotFound},
+      {"LSI-C folder a file", &Folders::lsicBin, "@", msg::kFolderNotFound},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -436,12 +591,57 @@ TEST(CreateCommand, FoldersThatAreNoFolders) {
     EXPECT_EQ(s.host.calls, (Lines{"InputError"}));
     EXPECT_EQ(s.Listing(), (Lines{"makefile.org"}));
   }
-  {  // an empty save folder is the viewer folder
+  {  // an empty save folder is the viewer folder; an empty LSI-C folder adds nothing to the path
     Viewer s("text\r\n");
     s.folders.addinSave.clear();
+    s.folders.lsicBin.clear();
+    EXPECT_EQ(RunCreate(s.host, s.folders), CreateResult::kStarted);
+  }
+  {  // a run that does not start the build leaves the LSI-C folder to the build
+    Viewer s("text\r\n");
+    s.folders.lsicBin = s.dir.File("missing");
+    s.host.startsBuild = false;
     EXPECT_EQ(RunCreate(s.host, s.folders), CreateResult::kStarted);
   }
 }
+
+#ifndef _WIN32
+// A viewer folder so long that Wine's cmd cannot take it as its working
+// folder: refused, naming it, before anything is written; the longest that
+// can be taken passes. A run that does not start the build writes its files.
+TEST(CreateCommand, ViewerFolderTooLongToStartTheBatchIn) {
+  TempFolder dir;
+  std::string read;  // the folder as Wine's cmd reads it: Z: and the path
+  ASSERT_TRUE(InterpreterFolder(dir.path(), read));
+  // cmd's working folder takes 258 characters at most.
+  const std::size_t room = 258 - read.size();
+  for (const std::size_t extra : {std::size_t{0}, std::size_t{1}}) {
+    SCOPED_TRACE(extra ? "one too long" : "the longest");
+    std::string folder = dir.path();
+    std::size_t left = room + extra;  // characters to add, separators included
+    for (char c = 'a'; left > 0; ++c) {
+      std::size_t part = std::min<std::size_t>(left - 1, 100);
+      if (left - part - 1 == 1) --part;  // no last part without a character
+      folder += "/" + std::string(part, c);
+      left -= part + 1;
+    }
+    ASSERT_TRUE(InterpreterFolder(folder, read));
+    ASSERT_EQ(read.size(), 258u + extra) << read;
+    std::filesystem::create_directories(folder);
+    Viewer s("text\r\n");
+    s.folders.pagexSrc = folder;
+    WriteFileBytes(s.File("makefile.org"), "TARGET = X\r\n");
+    if (extra) {
+      EXPECT_EQ(RunCreate(s.host, s.folders), CreateResult::kInputError);
+      EXPECT_EQ(s.host.inputError, msg::kViewerFolderTooLong + folder);
+      EXPECT_EQ(s.Listing(), (Lines{"makefile.org"}));
+      s.host.startsBuild = false;
+    }
+    EXPECT_EQ(RunCreate(s.host, s.folders), CreateResult::kStarted);
+    std::filesystem::remove_all(dir.path() + "/a");
+  }
+}
+#endif
 
 // An error of the writer ends the command before any build file.
 TEST(CreateCommand, WriterErrorsWriteNoBuildFile) {
@@ -460,11 +660,6 @@ TEST(CreateCommand, WriterErrorsWriteNoBuildFile) {
     EXPECT_EQ(s.Listing(), (Lines{"make2", "makefile.org"}));
     EXPECT_EQ(s.host.calls, (Lines{"Busy", "Normal"}));
   }
-}
-
-// The lines of a volume's text data file.
-Lines VolumeLinesOf(const std::string& path, const std::string& password = "") {
-  return DecodeTextDat(path, password).lines;
 }
 
 ReadChoice Convert(const Detection& d) { return d.Conversion(); }
@@ -536,7 +731,9 @@ TEST(CreateCommand, ConvertedTextsGiveTheFilesOfTheCp932Run) {
     std::map<std::string, std::string> want;
     {
       Viewer s(cp932);
-      s.folders.addinSave = s.folders.pagexSrc;  // AdiGen.bat names no folder of the run's own
+      // AdiGen.bat names no folder of the run's own.
+      s.folders.addinSave = s.folders.pagexSrc;
+      s.folders.lsicBin.clear();
       s.host.password = password;
       int volumes = 0;
       ASSERT_EQ(RunCreate(s.host, s.folders, &volumes), CreateResult::kStarted);
@@ -547,6 +744,7 @@ TEST(CreateCommand, ConvertedTextsGiveTheFilesOfTheCp932Run) {
       SCOPED_TRACE(v.name);
       Viewer s(v.bytes);
       s.folders.addinSave = s.folders.pagexSrc;
+      s.folders.lsicBin.clear();
       s.host.password = password;
       s.host.choose = Convert;
       ASSERT_EQ(RunCreate(s.host, s.folders), CreateResult::kStarted);
@@ -592,6 +790,27 @@ TEST(CreateCommand, InvalidTextEndsTheRun) {
   EXPECT_EQ(s.host.calls, (Lines{"Busy", "RunStarted", "RunEnded", "Normal"}));
 }
 
+// The batch file writes its working copies (makefile, TextDat.c) and deletes
+// the object file in the viewer folder: a text by one of those names, in any
+// letter case, is refused as an output before anything is written.
+TEST(CreateCommand, InputThatTheBatchFileWouldOverwrite) {
+  for (const char* name : {"TextDat.c", "makefile", "MakeFile", "TextDat.obj"}) {
+    SCOPED_TRACE(name);
+    Viewer s("text\r\n");
+    s.host.source = s.File(name);
+    WriteFileBytes(s.host.source, "text\r\n");
+    try {
+      RunCreate(s.host, s.folders);
+      ADD_FAILURE() << "no error";
+    } catch (const OutputIsInput& e) {
+      EXPECT_EQ(std::string(e.what()), OutputIsInput(s.File(name)).what());
+    }
+    EXPECT_EQ(s.Listing(), (Lines{name, "makefile.org"}));
+    EXPECT_EQ(ReadFileBytes(s.host.source), "text\r\n");
+    EXPECT_FALSE(s.host.Called("StartBuild"));
+  }
+}
+
 // The check that no output is the input counts the volumes of the text as it
 // is read: here the UTF-16 text gives two volumes, and make2 is the input.
 TEST(CreateCommand, OutputThatIsTheInputInAConvertedText) {
@@ -607,13 +826,16 @@ TEST(CreateCommand, OutputThatIsTheInputInAConvertedText) {
 
 #ifndef _WIN32
 // A full disk under any file of the run: the error comes out, nothing is
-// reported as success and the build is not started.
+// reported as success and the build is not started. (The disk fills once the
+// run has begun: an earlier run's AdiGen.bat goes before the first volume.)
 TEST(CreateCommand, FullDisk) {
   if (!FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   for (const char* name : {"TextDat.c2", "make1", "response.2", "AdiGen.bat"}) {
     SCOPED_TRACE(name);
     Viewer s(TwoVolumes());
-    std::filesystem::create_symlink("/dev/full", s.File(name));
+    s.host.duringRun = [&](int n) {
+      if (n == 2) std::filesystem::create_symlink("/dev/full", s.File(name));
+    };
     const int fds = testing::OpenFdCount();
     try {
       RunCreate(s.host, s.folders);
