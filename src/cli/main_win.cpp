@@ -15,6 +15,7 @@
 #include "cli/cli.h"
 #include "settings/settingsfile.h"
 #include "text/encoding.h"
+#include "text/osfile.h"
 #include "text/errors.h"
 
 namespace {
@@ -39,16 +40,8 @@ bool WriteAll(HANDLE h, std::string_view bytes) {
 // program: PagexG.ini in this program's folder. Empty when the program's
 // path cannot be had as CP932 text.
 std::string WindowSettingsBesideProgram() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    DWORD n = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n == 0) return {};
-    if (n < path.size()) {
-      path.resize(n);
-      break;
-    }
-    path.resize(path.size() * 2);  // cut short: try a larger buffer
-  }
+  std::wstring path = pagex::ModulePath();
+  if (path.empty()) return {};
   path.resize(path.find_last_of(L"\\/") + 1);  // npos + 1 == 0: no folder
   path += L"PagexG.exe";
   std::string cp932;

@@ -9,22 +9,11 @@
 #include "generate/inputs.h"
 #include "text/encoding.h"
 #include "text/errors.h"
+#include "text/osfile.h"
 
 namespace pagex::forms {
 
 namespace {
-
-std::wstring ModulePath() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n < path.size() || path.size() >= 32768) {
-      path.resize(std::min<std::size_t>(n, path.size()));
-      return path;
-    }
-    path.resize(path.size() * 2);
-  }
-}
 
 // What was being done with the file, as the line before its path says it.
 const wchar_t* OperationText(IoOperation operation) {

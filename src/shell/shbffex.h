@@ -75,12 +75,12 @@ using TSHBrowseEvent = std::function<void(TSHBrowseForFolderEx& Sender, HWND Wnd
 
 // Special-folder ids (CSIDL values) by TSelectFolder and by TRootFolder; the
 // manual row is the desktop, used when the typed name gives no folder.
-inline constexpr std::array<int, 11> SelectFolderIds = {
+inline constexpr std::array<int, 11> PickerFolderIds = {
     CSIDL_DESKTOP, CSIDL_DESKTOP, CSIDL_DRIVES, CSIDL_DESKTOPDIRECTORY, CSIDL_FAVORITES, CSIDL_PROGRAMS,
     CSIDL_RECENT, CSIDL_SENDTO, CSIDL_STARTMENU, CSIDL_STARTUP, CSIDL_TEMPLATES};
-inline constexpr std::array<int, 11> RootFolderIds = {
-    CSIDL_DESKTOP, CSIDL_DESKTOP, CSIDL_DRIVES, CSIDL_DESKTOPDIRECTORY, CSIDL_FAVORITES, CSIDL_PROGRAMS,
-    CSIDL_RECENT, CSIDL_SENDTO, CSIDL_STARTMENU, CSIDL_STARTUP, CSIDL_TEMPLATES};
+// The two enumerations list the same folders in the same order.
+inline constexpr const auto& SelectFolderIds = PickerFolderIds;
+inline constexpr const auto& RootFolderIds = PickerFolderIds;
 
 // The picker flag of each TSHBrowseOption.
 inline constexpr std::array<UINT, 5> BrowseOptionFlags = {

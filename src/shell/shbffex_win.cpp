@@ -109,17 +109,13 @@ bool TSHBrowseForFolderEx::Execute() {
   if (FAILED(::SHGetDesktopFolder(desktop.Put())) || !desktop) return false;
 
   // The preselection lives while the picker is open; it is freed on every way out.
-  struct SelectionScope {
-    ShellIdList& list;
-    ~SelectionScope() { list = ShellIdList(); }
-  } selectionScope{FSelIdList};
-  FSelIdList = GetSelectIdList(desktop.get());
+  const AutoReset<ShellIdList> selection(&FSelIdList, GetSelectIdList(desktop.get()));
   ShellIdList root = GetRootIdList(desktop.get());
   if (!root) return false;
 
   // The display name and then the path are written into this buffer of
   // MAX_PATH characters, the size both calls assume.
-  ShellMemory<wchar_t> buffer(malloc, static_cast<wchar_t*>(malloc->Alloc(MAX_PATH * sizeof(wchar_t))));
+  ShellMemory<wchar_t> buffer(static_cast<wchar_t*>(malloc->Alloc(MAX_PATH * sizeof(wchar_t))));
   if (!buffer) return false;
   buffer.get()[0] = L'\0';
 
@@ -137,7 +133,7 @@ bool TSHBrowseForFolderEx::Execute() {
   ShellIdList chosen;
   {
     DisabledWindow disabled(appWindow);
-    chosen = ShellIdList(malloc, ::SHBrowseForFolderW(&info));
+    chosen = ShellIdList(::SHBrowseForFolderW(&info));
   }
   if (!chosen) return false;
 
@@ -159,21 +155,19 @@ bool TSHBrowseForFolderEx::Execute() {
 
 ShellIdList TSHBrowseForFolderEx::IdListFor(IShellFolder* desktop, bool manual, const std::string& name,
                                             int csidl) const {
-  ComPtr<IMalloc> malloc;
-  if (FAILED(::SHGetMalloc(malloc.Put())) || !malloc) return ShellIdList();
   if (manual && !name.empty() && desktop) {
     std::wstring wide = Cp932ToWide(name);
     ULONG eaten = 0;
     ULONG attributes = 0;
     LPITEMIDLIST parsed = nullptr;
     HRESULT hr = desktop->ParseDisplayName(nullptr, nullptr, wide.data(), &eaten, &parsed, &attributes);
-    ShellIdList list(malloc, parsed);
+    ShellIdList list(parsed);
     if (SUCCEEDED(hr) && list && IsFolderIdList(desktop, list.get())) return list;
   }
   // A special folder that this system lacks gives no list.
   LPITEMIDLIST special = nullptr;
   ::SHGetSpecialFolderLocation(ResolvedAppWindow(), csidl, &special);
-  return ShellIdList(malloc, special);
+  return ShellIdList(special);
 }
 
 ShellIdList TSHBrowseForFolderEx::GetSelectIdList(IShellFolder* desktop) const {
@@ -191,9 +185,7 @@ bool TSHBrowseForFolderEx::IsFolderIdList(IShellFolder* folder, LPCITEMIDLIST id
   ComPtr<IShellFolder> parent;
   LPCITEMIDLIST last = ::ILFindLastID(idList);
   if (last != idList) {
-    ComPtr<IMalloc> malloc;
-    if (FAILED(::SHGetMalloc(malloc.Put())) || !malloc) return false;
-    ShellIdList parentList(malloc, ::ILClone(idList));
+    ShellIdList parentList(::ILClone(idList));
     if (!parentList || !::ILRemoveLastID(parentList.get())) return false;
     if (FAILED(folder->BindToObject(parentList.get(), nullptr, IID_IShellFolder,
                                     reinterpret_cast<void**>(parent.Put()))) ||

@@ -1,6 +1,6 @@
-// Owners for what the shell hands out: COM interface pointers (released once)
-// and memory from the shell allocator, item id lists included (freed with that
-// same allocator, IMalloc from SHGetMalloc). Windows only.
+// Owners for what the shell hands out: COM interface pointers (a reference
+// each) and memory from the shell allocator, item id lists included (freed
+// with that same allocator, IMalloc from SHGetMalloc). Windows only.
 #pragma once
 
 #include <windows.h>
@@ -8,6 +8,8 @@
 #include <shlobj.h>
 
 #include <utility>
+
+#include "base/scoped.h"
 
 namespace pagex {
 
@@ -43,39 +45,19 @@ class ComPtr {
   T* p_ = nullptr;
 };
 
-// A block from the shell allocator, freed with the allocator it came from.
+// A block from the shell allocator (SHGetMalloc), item id lists included,
+// owned by Scoped: freed with that same allocator.
 template <class T>
-class ShellMemory {
- public:
-  ShellMemory() = default;
-  // Takes over p, which malloc allocated (p may be null).
-  ShellMemory(ComPtr<IMalloc> malloc, T* p) : malloc_(std::move(malloc)), p_(p) {}
-  ~ShellMemory() { Reset(); }
-  ShellMemory(const ShellMemory&) = delete;
-  ShellMemory& operator=(const ShellMemory&) = delete;
-  ShellMemory(ShellMemory&& other) noexcept
-      : malloc_(std::move(other.malloc_)), p_(std::exchange(other.p_, nullptr)) {}
-  ShellMemory& operator=(ShellMemory&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      malloc_ = std::move(other.malloc_);
-      p_ = std::exchange(other.p_, nullptr);
-    }
-    return *this;
+struct ShellMemoryTraits {
+  using Handle = T*;
+  static Handle Empty() { return nullptr; }
+  static void Close(Handle p) noexcept {
+    ComPtr<IMalloc> malloc;
+    if (SUCCEEDED(::SHGetMalloc(malloc.Put())) && malloc) malloc->Free(p);
   }
-
-  T* get() const { return p_; }
-  explicit operator bool() const { return p_ != nullptr; }
-
-  void Reset() {
-    if (p_ && malloc_) malloc_->Free(p_);
-    p_ = nullptr;
-  }
-
- private:
-  ComPtr<IMalloc> malloc_;
-  T* p_ = nullptr;
 };
+template <class T>
+using ShellMemory = Scoped<ShellMemoryTraits<T>>;
 
 // An item id list owned through the shell allocator.
 using ShellIdList = ShellMemory<ITEMIDLIST>;

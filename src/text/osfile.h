@@ -102,6 +102,11 @@ class FolderLock {
   OsHandle handle_;
 };
 
+#ifdef _WIN32
+// The running program's full path, as the system gives it (Windows only).
+std::wstring ModulePath();
+#endif
+
 // Folder separator of the platform: a backslash on Windows, a slash elsewhere.
 extern const char kPathSeparator;
 

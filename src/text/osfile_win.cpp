@@ -79,6 +79,19 @@ FileId OsFile::Id() const {
   return id;
 }
 
+std::wstring ModulePath() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    // Cut short: try a larger buffer, up to the longest path there is.
+    if (n < path.size() || path.size() >= 32768) {
+      path.resize(n < path.size() ? n : path.size());
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
 bool PathId(const std::string& path, FileId& id) {
   std::wstring wide = Cp932ToWide(path);
   HANDLE h = ::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

@@ -45,9 +45,7 @@ inline void Press(HWND picker, int id) { ::PostMessageW(picker, WM_COMMAND, MAKE
 
 // An item id list from the shell's own allocator, for comparisons.
 inline ShellIdList CloneIdList(LPCITEMIDLIST list) {
-  ComPtr<IMalloc> malloc;
-  ::SHGetMalloc(malloc.Put());
-  return ShellIdList(malloc, list ? ::ILClone(list) : nullptr);
+  return ShellIdList(list ? ::ILClone(list) : nullptr);
 }
 inline ShellIdList SpecialFolder(int csidl) {
   LPITEMIDLIST list = nullptr;
