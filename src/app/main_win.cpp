@@ -254,7 +254,7 @@ void TMainFm::PagexMkBtnClick(forms::TObject*) {
     // A text with no line to write (an empty file, a Ctrl-Z first) writes
     // nothing and starts nothing: the user is told, not left guessing.
     const std::string source = SrcFileEd->Text();
-    if (RunCreate(host, Folders{LsiCBinFolder, PagexSrcFolder, AddinSaveFolder}) == CreateResult::kNoVolumes)
+    if (RunCreate(host, RunFolders{LsiCBinFolder, PagexSrcFolder, AddinSaveFolder}) == CreateResult::kNoVolumes)
       forms::ShowInformation(L"入力ファイルにはテキストがありません。何も書き込みませんでした。\n" + Cp932ToWide(source));
   });
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "generate/inputs.h"
+#include "settings/settingsfile.h"
 
 namespace pagex {
 

@@ -6,7 +6,7 @@
 
 #include "forms/msgdlg.h"
 #include "forms/text.h"
-#include "generate/inputs.h"
+#include "text/cp932.h"
 #include "text/encoding.h"
 #include "text/errors.h"
 #include "text/osfile.h"

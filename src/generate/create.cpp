@@ -56,7 +56,7 @@ std::string CheckPassword(CreateHost& host) {
 }
 
 // The first of the inputs' faults, in the order the user meets them.
-std::string CheckInputs(CreateHost& host, const Folders& folders) {
+std::string CheckInputs(CreateHost& host, const RunFolders& folders) {
   if (host.SourceFile().empty()) return msg::kNoSourceFile;
   // Each input is read once, in order, as a window's edits would be.
   const std::string title = host.AddinTitle();
@@ -131,7 +131,7 @@ class RunHost final : public WriterHost {
 
 bool CreateRunning() { return running; }
 
-CreateResult RunCreate(CreateHost& host, Folders folders, int* volumes) {
+CreateResult RunCreate(CreateHost& host, RunFolders folders, int* volumes) {
   if (running) return CreateResult::kBusy;
   RunningFlag flag;
   if (volumes) *volumes = 0;

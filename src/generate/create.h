@@ -106,7 +106,7 @@ enum class CreateResult {
 };
 
 // Runs the create command with the folder settings of this moment.
-CreateResult RunCreate(CreateHost& host, Folders folders, int* volumes = nullptr);
+CreateResult RunCreate(CreateHost& host, RunFolders folders, int* volumes = nullptr);
 
 // Whether a RunCreate is in progress.
 bool CreateRunning();

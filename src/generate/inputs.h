@@ -1,7 +1,6 @@
 // The rules of the create command's inputs, shared by the window and the
-// console: the edits' byte limits, the password's character filter, the three
-// folder settings with their settings file's names, and the period rule of the
-// application's error box. All text is CP932.
+// console: the edits' byte limits, the password's character filter, the
+// three folders. All text is CP932.
 #pragma once
 
 #include <cstddef>
@@ -28,24 +27,11 @@ constexpr char FilterPasswordChar(char c) {
 // A-Z, then only A-Z and 0-9, at most 26 of them. False when `in` breaks them.
 bool NormalizePassword(std::string_view in, std::string& out);
 
-// The three folder settings, CP932 text, taken as they are.
-struct Folders {
+// The three folders of a run, CP932 text, taken as they are.
+struct RunFolders {
   std::string lsicBin;    // LSI-C bin folder: the batch file's "path" line
   std::string pagexSrc;   // viewer source folder: every file, the build's working folder
   std::string addinSave;  // where finished add-ins are copied
 };
-
-// The settings file: an INI file beside the program, one section, one key a
-// folder, written in this order.
-inline constexpr char kSettingsExtension[] = ".ini";
-inline constexpr char kSettingsSection[] = "System";
-inline constexpr char kLsiCBinKey[] = "LsiCBinFolder";
-inline constexpr char kPagexSrcKey[] = "PagexSrcFolder";
-inline constexpr char kAddinSaveKey[] = "AddinSaveFolder";
-
-// The application's error box adds a period to a message whose last character
-// (a double-byte character taken whole) sorts above ".", unless that character
-// is itself a full stop (。 ． ｡).
-std::string WithClosingPeriod(std::string_view message);
 
 }  // namespace pagex

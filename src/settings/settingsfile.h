@@ -5,9 +5,23 @@
 #include <string>
 #include <string_view>
 
-#include "generate/inputs.h"
 
 namespace pagex {
+
+// The three folder settings, CP932 text, taken as they are.
+struct Folders {
+  std::string lsicBin;    // LSI-C bin folder
+  std::string pagexSrc;   // Pagex Src folder: the viewer's sources
+  std::string addinSave;  // Addin save folder
+};
+
+// The settings file: an INI file beside the program, one section, one key a
+// folder, written in this order.
+inline constexpr char kSettingsExtension[] = ".ini";
+inline constexpr char kSettingsSection[] = "System";
+inline constexpr char kLsiCBinKey[] = "LsiCBinFolder";
+inline constexpr char kPagexSrcKey[] = "PagexSrcFolder";
+inline constexpr char kAddinSaveKey[] = "AddinSaveFolder";
 
 // The settings file's path: the executable's path with its extension replaced
 // by ".ini" (a trail byte 0x5C is no folder separator; a file name without an

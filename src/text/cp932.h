@@ -40,4 +40,9 @@ std::string_view CutChars(std::string_view s, std::size_t n);
 // its period. A trail byte 0x5C is never taken for a folder separator.
 std::string ChangeFileExt(std::string_view path, std::string_view ext);
 
+// The application's error box adds a period to a message whose last character
+// (a double-byte character taken whole) sorts above ".", unless that character
+// is itself a full stop (。 ． ｡).
+std::string WithClosingPeriod(std::string_view message);
+
 }  // namespace pagex

@@ -26,6 +26,7 @@
 #include "forms/window_support.h"
 #include "generate/buildfiles.h"
 #include "generate/inputs.h"
+#include "text/cp932.h"
 #include "generate/messages.h"
 #include "generate/runfiles.h"
 #include "generate/textdat_decode.h"

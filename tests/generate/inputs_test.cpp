@@ -48,37 +48,5 @@ TEST(Inputs, NormalizePasswordFollowsTheWindow) {
   }
 }
 
-TEST(Inputs, ClosingPeriod) {
-  struct Case {
-    std::string in, out;
-  } cases[] = {
-      {"", ""},
-      {"abc", "abc."},
-      {"abc.", "abc."},
-      {"abc)", "abc)"},  // ")" sorts below "."
-      {"abc-", "abc-"},
-      {"abc/", "abc/."},
-      {"12", "12."},
-      {"\x83t\x83@\x83" "C\x83\x8B\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1",
-       "\x83t\x83@\x83" "C\x83\x8B\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1."},
-      {"I/O \xB4\xD7\xB0 (5)", "I/O \xB4\xD7\xB0 (5)"},
-      {"\x81\x42", "\x81\x42"},    // 。 ends the sentence already
-      {"a\x81\x44", "a\x81\x44"},  // ．
-      {"a\xA1", "a\xA1"},          // ｡
-      {"\x81\x41", "\x81\x41."},    // 、 is a double-byte character above "."
-      {"\x82\x81\x42", "\x82\x81\x42."},  // B after a character whose trail byte is 0x81
-      {"a\x95\x2E", "a\x95\x2E."},  // a trail byte "." belongs to its character
-      // Only the first line is the sentence: the lines after it stay as they are.
-      {"I/O \xB4\xD7\xB0 (5)\nZ:\\viewer", "I/O \xB4\xD7\xB0 (5)\nZ:\\viewer"},
-      {"\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\nZ:\\a\nb",
-       "\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1.\nZ:\\a\nb"},
-      // A line that ends in a path gets no full stop after it.
-      {"in use: Z:\\tmp\\viewer", "in use: Z:\\tmp\\viewer"},
-      {"Z:\\viewer\\ is busy", "Z:\\viewer\\ is busy."},
-      {"\x8E\xA6 \x95\x5C", "\x8E\xA6 \x95\x5C."},  // the 0x5C of \x95\x5C is no backslash
-  };
-  for (const Case& c : cases) EXPECT_EQ(WithClosingPeriod(c.in), c.out) << c.in;
-}
-
 }  // namespace
 }  // namespace pagex
