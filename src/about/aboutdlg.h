@@ -25,7 +25,6 @@ class TAboutBox : public forms::TForm {
   TAboutBox();
   // Shows the version information of another file (CP932 path): for tests.
   explicit TAboutBox(std::string versionFile);
-  ~TAboutBox() override;
 
   // the lowered panel holding the three labels
   forms::TPanel* const Panel1 = &Control<forms::TPanel>(IDT_ABOUT_PANEL);
@@ -41,7 +40,5 @@ class TAboutBox : public forms::TForm {
  private:
   std::optional<std::string> versionFile_;  // none: the running program
 };
-
-extern TAboutBox* AboutBox;
 
 }  // namespace pagex

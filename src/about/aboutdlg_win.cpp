@@ -7,8 +7,6 @@
 
 namespace pagex {
 
-TAboutBox* AboutBox = nullptr;
-
 namespace {
 
 using forms::ControlKind;
@@ -52,10 +50,6 @@ TAboutBox::TAboutBox() : forms::TForm(kAboutBox) {
 }
 
 TAboutBox::TAboutBox(std::string versionFile) : TAboutBox() { versionFile_ = std::move(versionFile); }
-
-TAboutBox::~TAboutBox() {
-  if (AboutBox == this) AboutBox = nullptr;
-}
 
 void TAboutBox::FormCreate(forms::TObject*) {
   // The reader lives only for this handler and frees its block on every way out.

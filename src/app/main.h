@@ -1,15 +1,17 @@
-// Module Main: the main window TMainFm, the three folder settings and the
-// windows made at start-up.
+// Module Main: the main window TMainFm.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "about/aboutdlg.h"
 #include "forms/application.h"
 #include "forms/controls.h"
 #include "forms/form.h"
 #include "forms/opendialog.h"
+#include "settings/settingsfile.h"
+#include "settings/sysset.h"
 
 namespace pagex {
 
@@ -33,8 +35,9 @@ enum MainFmId : int {
 
 class TMainFm : public forms::TForm {
  public:
-  TMainFm();
-  ~TMainFm() override;
+  // The window reads the folder settings at each use (the settings dialog
+  // changes them in place) and shows the other two windows on request.
+  TMainFm(const Folders& settings, TAboutBox& aboutBox, TSysSetFm& sysSetFm);
 
   // The controls, each taken from the layout table by its id.
   // "入力ファイル": the input file's caption
@@ -100,27 +103,13 @@ class TMainFm : public forms::TForm {
   template <class Work>
   void InRun(Work&& work);
 
+  const Folders& settings_;
+  TAboutBox& aboutBox_;
+  TSysSetFm& sysSetFm_;
   // A run is in progress: from the writer's start to the command's end.
   bool running_ = false;
   // The window was asked to close during the run; it closes when the run is over.
   bool closeRequested_ = false;
 };
-
-extern TMainFm* MainFm;
-
-// The folder settings (CP932), empty until LoadFolderSettings.
-extern std::string LsiCBinFolder;
-extern std::string PagexSrcFolder;
-extern std::string AddinSaveFolder;
-
-// Sets the three folder settings from the settings file beside the program.
-void LoadFolderSettings();
-// Writes the three folder settings into the settings file; throws
-// pagex::IoError (the file's path, kWrite) at the first write that fails.
-void SaveFolderSettings();
-
-// Start-up: the main window, the About box, the settings dialog, in this
-// order; each hidden, each kept by the application until the process ends.
-void CreateStartupForms(forms::TApplication& app);
 
 }  // namespace pagex

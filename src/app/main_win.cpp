@@ -4,7 +4,6 @@
 
 #include <utility>
 
-#include "about/aboutdlg.h"
 #include "forms/msgdlg.h"
 #include "forms/text.h"
 #include "generate/buildstart.h"
@@ -12,18 +11,11 @@
 #include "generate/inputs.h"
 #include "generate/messages.h"
 #include "generate/textdat.h"
-#include "settings/settingsfile.h"
-#include "settings/sysset.h"
 #include "text/encoding.h"
 #include "text/errors.h"
 #include "text/reading.h"
 
 namespace pagex {
-
-TMainFm* MainFm = nullptr;
-std::string LsiCBinFolder;
-std::string PagexSrcFolder;
-std::string AddinSaveFolder;
 
 namespace {
 
@@ -99,7 +91,8 @@ std::wstring ReadingQuestion(const Detection& found) {
 
 }  // namespace
 
-TMainFm::TMainFm() : forms::TForm(kMainFm) {
+TMainFm::TMainFm(const Folders& settings, TAboutBox& aboutBox, TSysSetFm& sysSetFm)
+    : forms::TForm(kMainFm), settings_(settings), aboutBox_(aboutBox), sysSetFm_(sysSetFm) {
   OpenDialog1->Filter = L"すべてのファイル (*.*)|*.*|テキストファイル (*.txt)|*.txt";
   OpenDialog1->FilterIndex = 1;
   OpenDialog1->Options = OFN_HIDEREADONLY;
@@ -114,10 +107,6 @@ TMainFm::TMainFm() : forms::TForm(kMainFm) {
   OnCreate = [this](forms::TObject* s) { FormCreate(s); };
   OnDropFiles = [this](forms::TObject* s, const std::vector<std::wstring>& files) { FormDropFiles(s, files); };
   OnCloseQuery = [this](forms::TObject* s, bool& canClose) { FormCloseQuery(s, canClose); };
-}
-
-TMainFm::~TMainFm() {
-  if (MainFm == this) MainFm = nullptr;
 }
 
 void TMainFm::FormCreate(forms::TObject*) { EnablePassword(PasswordCbx->Checked()); }
@@ -138,9 +127,9 @@ void TMainFm::PasswordEdKeyPress(forms::TObject*, char& Key) { Key = FilterPassw
 
 void TMainFm::AbortBtnClick(forms::TObject*) { Aborted = true; }
 
-void TMainFm::AboutBtnClick(forms::TObject*) { AboutBox->ShowModal(); }
+void TMainFm::AboutBtnClick(forms::TObject*) { aboutBox_.ShowModal(); }
 
-void TMainFm::SysSetBtnClick(forms::TObject*) { SysSetFm->ShowModal(); }
+void TMainFm::SysSetBtnClick(forms::TObject*) { sysSetFm_.ShowModal(); }
 
 void TMainFm::FormDropFiles(forms::TObject*, const std::vector<std::wstring>& Files) {
   std::string path;
@@ -254,7 +243,7 @@ void TMainFm::PagexMkBtnClick(forms::TObject*) {
     // A text with no line to write (an empty file, a Ctrl-Z first) writes
     // nothing and starts nothing: the user is told, not left guessing.
     const std::string source = SrcFileEd->Text();
-    if (RunCreate(host, RunFolders{LsiCBinFolder, PagexSrcFolder, AddinSaveFolder}) == CreateResult::kNoVolumes)
+    if (RunCreate(host, RunFolders{settings_.lsicBin, settings_.pagexSrc, settings_.addinSave}) == CreateResult::kNoVolumes)
       forms::ShowInformation(L"入力ファイルにはテキストがありません。何も書き込みませんでした。\n" + Cp932ToWide(source));
   });
 }
@@ -263,7 +252,7 @@ int TMainFm::MakeTextDatFiles() {
   int volumes = 0;
   InRun([&] {
     Host host(*this);
-    volumes = pagex::MakeTextDatFiles(SrcFileEd->Text(), PagexSrcFolder, host);
+    volumes = pagex::MakeTextDatFiles(SrcFileEd->Text(), settings_.pagexSrc, host);
   });
   return volumes;
 }
@@ -276,24 +265,6 @@ void TMainFm::FormCloseQuery(forms::TObject*, bool& CanClose) {
   Aborted = true;
   closeRequested_ = true;
   CanClose = false;
-}
-
-void LoadFolderSettings() {
-  const Folders folders = ReadFolderSettings(SettingsFilePath(forms::Application().ExeName()));
-  LsiCBinFolder = folders.lsicBin;
-  PagexSrcFolder = folders.pagexSrc;
-  AddinSaveFolder = folders.addinSave;
-}
-
-void SaveFolderSettings() {
-  WriteFolderSettings(SettingsFilePath(forms::Application().ExeName()),
-                      Folders{LsiCBinFolder, PagexSrcFolder, AddinSaveFolder});
-}
-
-void CreateStartupForms(forms::TApplication& app) {
-  MainFm = app.CreateForm<TMainFm>();
-  AboutBox = app.CreateForm<TAboutBox>();
-  SysSetFm = app.CreateForm<TSysSetFm>();
 }
 
 }  // namespace pagex

@@ -9,6 +9,7 @@
 
 #include "forms/controls.h"
 #include "forms/form.h"
+#include "settings/settingsfile.h"
 #include "shell/shbffex.h"
 
 namespace pagex {
@@ -29,8 +30,10 @@ enum SysSetFmId : int {
 
 class TSysSetFm : public forms::TForm {
  public:
-  TSysSetFm();
-  ~TSysSetFm() override;
+  // The dialog loads `settings` from the settings file `settingsFile` (CP932
+  // path) when it is made, shows them in its edits, and OK stores the edits
+  // in them and saves them there.
+  TSysSetFm(Folders& settings, std::string settingsFile);
 
   // OK: stores and saves the three folders
   forms::TButton* const Button1 = &Control<forms::TButton>(IDOK);
@@ -65,8 +68,9 @@ class TSysSetFm : public forms::TForm {
   // Opens the picker titled `title` on the edit's folder and puts the chosen
   // folder into the edit, less one trailing backslash.
   void BrowseFolder(const std::string& title, forms::TEdit* edit);
-};
 
-extern TSysSetFm* SysSetFm;
+  Folders& settings_;
+  const std::string settingsFile_;
+};
 
 }  // namespace pagex

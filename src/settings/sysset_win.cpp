@@ -1,14 +1,12 @@
 #include "settings/sysset.h"
 
 #include <string>
+#include <utility>
 
-#include "app/main.h"
 #include "forms/msgdlg.h"
 #include "text/cp932.h"
 
 namespace pagex {
-
-TSysSetFm* SysSetFm = nullptr;
 
 namespace {
 
@@ -68,16 +66,13 @@ std::string WithoutTrailingBackslash(std::string path) {
 
 }  // namespace
 
-TSysSetFm::TSysSetFm() : forms::TForm(kSysSetFm) {
+TSysSetFm::TSysSetFm(Folders& settings, std::string settingsFile)
+    : forms::TForm(kSysSetFm), settings_(settings), settingsFile_(std::move(settingsFile)) {
   Button1->OnClick = [this](forms::TObject* s) { Button1Click(s); };
   Button3->OnClick = [this](forms::TObject* s) { Button3Click(s); };
   Button4->OnClick = [this](forms::TObject* s) { Button4Click(s); };
   Button5->OnClick = [this](forms::TObject* s) { Button5Click(s); };
   OnCreate = [this](forms::TObject* s) { FormCreate(s); };
-}
-
-TSysSetFm::~TSysSetFm() {
-  if (SysSetFm == this) SysSetFm = nullptr;
 }
 
 void TSysSetFm::FormCreate(forms::TObject*) {
@@ -86,18 +81,16 @@ void TSysSetFm::FormCreate(forms::TObject*) {
   SHBrowseForFolderEx1.SetOwner(Handle());
   SHBrowseForFolderEx1.SetApplicationWindow(Handle());
 
-  LoadFolderSettings();
-  LsiCBinEd->SetText(LsiCBinFolder);
-  PagexSrcEd->SetText(PagexSrcFolder);
-  AddinSaveEd->SetText(AddinSaveFolder);
+  settings_ = ReadFolderSettings(settingsFile_);
+  LsiCBinEd->SetText(settings_.lsicBin);
+  PagexSrcEd->SetText(settings_.pagexSrc);
+  AddinSaveEd->SetText(settings_.addinSave);
 }
 
 void TSysSetFm::Button1Click(forms::TObject*) {
   // The modal result is already OK: the dialog closes even when the save fails.
-  LsiCBinFolder = LsiCBinEd->Text();
-  PagexSrcFolder = PagexSrcEd->Text();
-  AddinSaveFolder = AddinSaveEd->Text();
-  SaveFolderSettings();
+  settings_ = Folders{LsiCBinEd->Text(), PagexSrcEd->Text(), AddinSaveEd->Text()};
+  WriteFolderSettings(settingsFile_, settings_);
 }
 
 void TSysSetFm::Button3Click(forms::TObject*) { BrowseFolder(kLsiCBinTitle, LsiCBinEd); }

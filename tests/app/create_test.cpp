@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/main.h"
+#include "support/program.h"
 #include "forms/scoped.h"
 #include "forms/window_support.h"
 #include "generate/buildfiles.h"
@@ -145,9 +146,9 @@ struct Workspace {
     const std::wstring make = Cp932ToWide(STANDIN_MAKE_EXE);
     EXPECT_TRUE(::CopyFileW(std::filesystem::path(make).make_preferred().c_str(),
                             (Native(lsic) / L"make.exe").c_str(), FALSE));
-    LsiCBinFolder = lsic;
-    PagexSrcFolder = viewer;
-    AddinSaveFolder = save;
+    ProgramSettings().lsicBin = lsic;
+    ProgramSettings().pagexSrc = viewer;
+    ProgramSettings().addinSave = save;
   }
 
   std::string InViewer(const std::string& name) const { return JoinPath(viewer, name); }
@@ -289,8 +290,8 @@ std::ostream& operator<<(std::ostream& os, const WindowState& s) {
             << (s.settingsEnabled ? "enabled" : "disabled") << "}";
 }
 WindowState StateNow() {
-  return {Screen().Cursor(), MainFm->AbortBtn->Visible(), MainFm->PagexMkBtn->Enabled(),
-          MainFm->SysSetBtn->Enabled()};
+  return {Screen().Cursor(), MainFm()->AbortBtn->Visible(), MainFm()->PagexMkBtn->Enabled(),
+          MainFm()->SysSetBtn->Enabled()};
 }
 constexpr WindowState kIdle{forms::crDefault, false, true, true};
 
@@ -327,7 +328,7 @@ Pressed PressCreate(Reply reply = Reply::kEsc) {
   BoxWatch watch(reply);
   {
     BoxStates states(pressed.atBoxes);
-    ::SendMessageW(H(MainFm->PagexMkBtn), BM_CLICK, 0, 0);
+    ::SendMessageW(H(MainFm()->PagexMkBtn), BM_CLICK, 0, 0);
   }
   pressed.boxes = watch.Stop();
   return pressed;
@@ -353,17 +354,17 @@ class AtVolume {
   // run shows Abort and no message to the box or about its click is being
   // handled.
   static bool AboutTheBox(const CWPSTRUCT& m) {
-    const HWND box = H(MainFm->PasswordCbx);
+    const HWND box = H(MainFm()->PasswordCbx);
     return (m.hwnd == box && m.message != BM_GETCHECK) ||
            (m.message == WM_COMMAND && reinterpret_cast<HWND>(m.lParam) == box);
   }
   static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
     const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
-    if (code == HC_ACTION && active_ && MainFm) {
+    if (code == HC_ACTION && active_ && MainFm()) {
       if (AboutTheBox(*sent)) {
         ++active_->inBox_;
-      } else if (sent->message == BM_GETCHECK && sent->hwnd == H(MainFm->PasswordCbx) &&
-                 active_->inBox_ == 0 && MainFm->AbortBtn->Visible()) {
+      } else if (sent->message == BM_GETCHECK && sent->hwnd == H(MainFm()->PasswordCbx) &&
+                 active_->inBox_ == 0 && MainFm()->AbortBtn->Visible()) {
         active_->at_(++active_->volume_);
       }
     }
@@ -371,7 +372,7 @@ class AtVolume {
   }
   static LRESULT CALLBACK After(int code, WPARAM wParam, LPARAM lParam) {
     const auto* done = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-    if (code == HC_ACTION && active_ && MainFm) {
+    if (code == HC_ACTION && active_ && MainFm()) {
       const CWPSTRUCT m{done->lParam, done->wParam, done->message, done->hwnd};
       if (AboutTheBox(m) && active_->inBox_ > 0) --active_->inBox_;
     }
@@ -411,28 +412,25 @@ class CreateTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Application().Initialize();
-    CreateStartupForms(Application());
-    ASSERT_TRUE(MainFm);
-    MainFm->Show();
+    testing::StartProgram();
+    ASSERT_TRUE(MainFm());
+    MainFm()->Show();
     Pump();
   }
   void TearDown() override {
-    Application().DestroyForms();
-    LsiCBinFolder.clear();
-    PagexSrcFolder.clear();
-    AddinSaveFolder.clear();
+    testing::StopProgram();
   }
 
   static void Fill(const std::string& source, const std::string& title, const std::string& name) {
-    MainFm->SrcFileEd->SetText(source);
-    MainFm->AddinTitleEd->SetText(title);
-    MainFm->AddinFileNameEd->SetText(name);
+    MainFm()->SrcFileEd->SetText(source);
+    MainFm()->AddinTitleEd->SetText(title);
+    MainFm()->AddinFileNameEd->SetText(name);
   }
   static void UsePassword(std::wstring_view password) {
-    ::SendMessageW(H(MainFm->PasswordCbx), BM_CLICK, 0, 0);
-    ASSERT_TRUE(MainFm->PasswordCbx->Checked());
-    MainFm->PasswordEd->SetText("");
-    testing::Type(H(MainFm->PasswordEd), password);
+    ::SendMessageW(H(MainFm()->PasswordCbx), BM_CLICK, 0, 0);
+    ASSERT_TRUE(MainFm()->PasswordCbx->Checked());
+    MainFm()->PasswordEd->SetText("");
+    testing::Type(H(MainFm()->PasswordEd), password);
   }
 };
 
@@ -469,9 +467,9 @@ TEST_F(CreateTest, InputErrorsComeInTheirOrderInTheErrorDialogAndWriteNothing) {
   const std::vector<std::string> before = Listing(w.viewer);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    LsiCBinFolder = c.lsic.empty() ? w.lsic : c.lsic;
-    PagexSrcFolder = c.viewer.empty() ? w.viewer : c.viewer == "-" ? "" : c.viewer;
-    AddinSaveFolder = c.save.empty() ? w.save : c.save;
+    ProgramSettings().lsicBin = c.lsic.empty() ? w.lsic : c.lsic;
+    ProgramSettings().pagexSrc = c.viewer.empty() ? w.viewer : c.viewer == "-" ? "" : c.viewer;
+    ProgramSettings().addinSave = c.save.empty() ? w.save : c.save;
     Fill(c.source, c.title, c.name);
     // The command leaves the cursor as it finds it after an input error.
     Screen().SetCursor(forms::crHourGlass);
@@ -486,7 +484,7 @@ TEST_F(CreateTest, InputErrorsComeInTheirOrderInTheErrorDialogAndWriteNothing) {
     EXPECT_EQ(box.icon, ::LoadIconW(nullptr, IDI_HAND));
     EXPECT_EQ(box.buttons, std::vector<std::wstring>{L"OK"});
     EXPECT_EQ(Listing(w.viewer), before);
-    EXPECT_FALSE(MainFm->AbortBtn->Visible());
+    EXPECT_FALSE(MainFm()->AbortBtn->Visible());
   }
 }
 
@@ -498,15 +496,15 @@ TEST_F(CreateTest, ATickedPasswordBoxNeedsAPasswordThatCanBeTyped) {
   Workspace w;
   Write(w.input, VolumesText(1));
   Fill(w.input, "T", "NAME");
-  ::SendMessageW(H(MainFm->PasswordCbx), BM_CLICK, 0, 0);
-  ASSERT_TRUE(MainFm->PasswordCbx->Checked());
+  ::SendMessageW(H(MainFm()->PasswordCbx), BM_CLICK, 0, 0);
+  ASSERT_TRUE(MainFm()->PasswordCbx->Checked());
   struct Case {
     std::string password;
     const char* message;
   };
   for (const Case& c : {Case{"", msg::kNoPassword}, Case{"a-b", msg::kBadPassword}}) {
     SCOPED_TRACE(c.password);
-    MainFm->PasswordEd->SetText(c.password);
+    MainFm()->PasswordEd->SetText(c.password);
     const Pressed pressed = PressCreate();
     ASSERT_EQ(pressed.boxes.size(), 1u);
     EXPECT_EQ(pressed.boxes[0].caption, L"ｴﾗｰ");
@@ -514,7 +512,7 @@ TEST_F(CreateTest, ATickedPasswordBoxNeedsAPasswordThatCanBeTyped) {
     EXPECT_EQ(Listing(w.viewer), std::vector<std::string>{kTemplateFileName});
     EXPECT_EQ(StateNow(), kIdle);
   }
-  ::SendMessageW(H(MainFm->PasswordCbx), BM_CLICK, 0, 0);
+  ::SendMessageW(H(MainFm()->PasswordCbx), BM_CLICK, 0, 0);
   EXPECT_TRUE(PressCreate().boxes.empty());
   WaitForBuild(w, "NAME", 1);
   EXPECT_FALSE(DecodeTextDat(w.TextDat(1), "").enciphered);
@@ -548,7 +546,7 @@ TEST_F(CreateTest, FieldsOfBlanksPassTheirChecks) {
 // starts nothing, and says so in an information box that names it.
 TEST_F(CreateTest, ATextWithoutVolumesWritesNothingStartsNothingAndSaysSo) {
   Workspace w;
-  for (const std::string text : {std::string(), std::string("\x1A" "after the end of the text\r\n")}) {
+  for (const std::string& text : {std::string(), std::string("\x1A" "after the end of the text\r\n")}) {
     SCOPED_TRACE(text.size());
     Write(w.input, text);
     Fill(w.input, "T", "NAME");
@@ -580,14 +578,14 @@ TEST_F(CreateTest, AbortDuringVolume3Of10BuildsVolumes1To4) {
   {
     AtVolume at([&](int n) {
       during.push_back(StateNow());
-      if (n == 3) ::PostMessageW(H(MainFm->AbortBtn), BM_CLICK, 0, 0);
+      if (n == 3) ::PostMessageW(H(MainFm()->AbortBtn), BM_CLICK, 0, 0);
     });
     pressed = PressCreate();
   }
   EXPECT_TRUE(pressed.boxes.empty());
   ASSERT_EQ(during.size(), 4u);
   for (const WindowState& s : during) EXPECT_EQ(s, (WindowState{forms::crHourGlass, true, false, false}));
-  EXPECT_TRUE(MainFm->Aborted);
+  EXPECT_TRUE(MainFm()->Aborted);
   EXPECT_EQ(StateNow(), kIdle);
 
   for (int v = 1; v <= 4; ++v) ExpectWholeVolume(w, v);
@@ -612,14 +610,14 @@ TEST_F(CreateTest, ThePasswordIsReadAfreshForEachVolume) {
   Pressed pressed;
   {
     AtVolume at([&](int n) {
-      if (n == 1) ::PostMessageW(H(MainFm->PasswordEd), WM_CHAR, L'2', 1);
-      if (n == 2) ::PostMessageW(H(MainFm->PasswordCbx), BM_CLICK, 0, 0);
+      if (n == 1) ::PostMessageW(H(MainFm()->PasswordEd), WM_CHAR, L'2', 1);
+      if (n == 2) ::PostMessageW(H(MainFm()->PasswordCbx), BM_CLICK, 0, 0);
     });
     pressed = PressCreate();
   }
   EXPECT_TRUE(pressed.boxes.empty());
-  EXPECT_EQ(MainFm->PasswordEd->Text(), "KEY2");
-  EXPECT_FALSE(MainFm->PasswordCbx->Checked());
+  EXPECT_EQ(MainFm()->PasswordEd->Text(), "KEY2");
+  EXPECT_FALSE(MainFm()->PasswordCbx->Checked());
   ExpectWholeVolume(w, 1, "KEY");
   ExpectWholeVolume(w, 2, "KEY2");
   ExpectWholeVolume(w, 3);
@@ -639,8 +637,8 @@ TEST_F(CreateTest, ClosingTheWindowDuringARunEndsItAndStartsNothing) {
   {
     NoCommandInterpreter noStart;
     AtVolume at([&](int n) {
-      if (n == 3) ::PostMessageW(MainFm->Handle(), WM_CLOSE, 0, 0);
-      if (n == 4) openAtVolume4 = MainFm->Visible();
+      if (n == 3) ::PostMessageW(MainFm()->Handle(), WM_CLOSE, 0, 0);
+      if (n == 4) openAtVolume4 = MainFm()->Visible();
     });
     pressed = PressCreate();
   }
@@ -651,7 +649,7 @@ TEST_F(CreateTest, ClosingTheWindowDuringARunEndsItAndStartsNothing) {
   EXPECT_EQ(CrLfLines(Read(w.InViewer(kBatchFileName))).size(), 1u + 7 * 4);
 
   // The close came once the command had ended.
-  EXPECT_FALSE(MainFm->Visible()) << "the window stayed open";
+  EXPECT_FALSE(MainFm()->Visible()) << "the window stayed open";
   MSG quit;
   EXPECT_TRUE(::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the message loop would go on";
 }
@@ -707,7 +705,7 @@ TEST_F(CreateTest, ErrorsShowInTheApplicationsErrorBoxWithTheWindowAtRest) {
       {"the input is an output of the run",
        [&] {
          Write(w.TextDat(1), VolumesText(1));
-         MainFm->SrcFileEd->SetText(w.TextDat(1));
+         MainFm()->SrcFileEd->SetText(w.TextDat(1));
        },
        [&] { return Cp932ToWide(OutputIsInput(w.TextDat(1)).what()); },
        {}},
@@ -1099,13 +1097,13 @@ TEST_F(CreateTest, TheFilesAreThoseThatPagexgenWrites) {
 TEST_F(CreateTest, MakeTextDatFilesCountsTheVolumesItWrote) {
   Workspace w;
   Write(w.input, VolumesText(10));
-  MainFm->SrcFileEd->SetText(w.input);
+  MainFm()->SrcFileEd->SetText(w.input);
   int volumes = -1;
   {
     AtVolume at([&](int n) {
-      if (n == 3) ::PostMessageW(H(MainFm->AbortBtn), BM_CLICK, 0, 0);
+      if (n == 3) ::PostMessageW(H(MainFm()->AbortBtn), BM_CLICK, 0, 0);
     });
-    volumes = MainFm->MakeTextDatFiles();
+    volumes = MainFm()->MakeTextDatFiles();
   }
   EXPECT_EQ(volumes, 4);
   EXPECT_EQ(StateNow(), kIdle);

@@ -24,6 +24,7 @@
 
 #include "about/aboutdlg.h"
 #include "app/main.h"
+#include "support/program.h"
 #include "forms/scoped.h"
 #include "forms/window_support.h"
 #include "settings/settingsfile.h"
@@ -57,16 +58,16 @@ class MainFmTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Application().Initialize();
-    CreateStartupForms(Application());
-    ASSERT_TRUE(MainFm && AboutBox && SysSetFm);
-    MainFm->Show();
+    testing::StartProgram();
+    ASSERT_TRUE(MainFm() && AboutBox() && SysSetFm());
+    MainFm()->Show();
     Pump();
   }
-  void TearDown() override { Application().DestroyForms(); }
+  void TearDown() override { testing::StopProgram(); }
 
   static void TickPassword() {
-    ::SendMessageW(H(MainFm->PasswordCbx), BM_CLICK, 0, 0);
-    ASSERT_TRUE(MainFm->PasswordCbx->Checked());
+    ::SendMessageW(H(MainFm()->PasswordCbx), BM_CLICK, 0, 0);
+    ASSERT_TRUE(MainFm()->PasswordCbx->Checked());
   }
   // Sets an edit's text with the caret at its end.
   static void Start(forms::TEdit* edit, std::wstring_view text) {
@@ -77,7 +78,7 @@ class MainFmTest : public ::testing::Test {
   static std::vector<HWND> TabWalk(HWND from, int steps, bool back = false) {
     std::vector<HWND> walk{from};
     for (int i = 0; i < steps; ++i)
-      walk.push_back(::GetNextDlgTabItem(MainFm->Handle(), walk.back(), back));
+      walk.push_back(::GetNextDlgTabItem(MainFm()->Handle(), walk.back(), back));
     return walk;
   }
 };
@@ -91,9 +92,9 @@ struct ControlRow {
 };
 
 TEST_F(MainFmTest, StartsAsItsLayoutTableSays) {
-  ASSERT_EQ(MainFm->Dpi(), 96) << "the test prefix runs at 96 dpi";
-  HWND main = MainFm->Handle();
-  EXPECT_EQ(Application().MainForm(), MainFm);
+  ASSERT_EQ(MainFm()->Dpi(), 96) << "the test prefix runs at 96 dpi";
+  HWND main = MainFm()->Handle();
+  EXPECT_EQ(Application().MainForm(), MainFm());
   EXPECT_EQ(ClassOf(main), L"TMainFm");
   EXPECT_EQ(Text(main), L"CALEID Read Only Text アドイン作成");
   EXPECT_EQ(ClientSize(main).cx, 314);
@@ -101,7 +102,7 @@ TEST_F(MainFmTest, StartsAsItsLayoutTableSays) {
   ExpectDialogFrame(main);
   EXPECT_TRUE(::GetWindowLongW(main, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
 
-  const TMainFm& f = *MainFm;
+  const TMainFm& f = *MainFm();
   const ControlRow rows[] = {
       {f.SrcFileEd, L"Edit", L"", {16, 64, 281, 20}, true, true},
       {f.Button1, L"Button", L"参照...", {128, 46, 41, 17}, true, true},
@@ -132,38 +133,38 @@ TEST_F(MainFmTest, StartsAsItsLayoutTableSays) {
   // No default button: nothing that Enter would press.
   for (const forms::TButton* button : {f.Button1, f.PagexMkBtn, f.AbortBtn, f.SysSetBtn, f.AboutBtn})
     EXPECT_NE(::GetWindowLongW(H(button), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
-  EXPECT_FALSE(MainFm->PasswordCbx->Checked());
-  EXPECT_FALSE(MainFm->Aborted);
-  EXPECT_EQ(::GetFocus(), H(MainFm->SrcFileEd));
+  EXPECT_FALSE(MainFm()->PasswordCbx->Checked());
+  EXPECT_FALSE(MainFm()->Aborted);
+  EXPECT_EQ(::GetFocus(), H(MainFm()->SrcFileEd));
 
   auto font = [](HWND control) {
     LOGFONTW f{};
     ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)), sizeof f, &f);
     return f;
   };
-  for (HWND c : {H(MainFm->Label1), H(MainFm->SrcFileEd), H(MainFm->PagexMkBtn)}) {
+  for (HWND c : {H(MainFm()->Label1), H(MainFm()->SrcFileEd), H(MainFm()->PagexMkBtn)}) {
     EXPECT_STREQ(font(c).lfFaceName, L"ＭＳ Ｐゴシック");
     EXPECT_EQ(font(c).lfHeight, -12);
     EXPECT_EQ(font(c).lfCharSet, SHIFTJIS_CHARSET);
   }
-  EXPECT_STREQ(font(H(MainFm->PasswordEd)).lfFaceName, L"ＭＳ ゴシック");
-  EXPECT_EQ(font(H(MainFm->PasswordEd)).lfHeight, -16);
-  EXPECT_EQ(font(H(MainFm->PasswordEd)).lfCharSet, SHIFTJIS_CHARSET);
+  EXPECT_STREQ(font(H(MainFm()->PasswordEd)).lfFaceName, L"ＭＳ ゴシック");
+  EXPECT_EQ(font(H(MainFm()->PasswordEd)).lfHeight, -16);
+  EXPECT_EQ(font(H(MainFm()->PasswordEd)).lfCharSet, SHIFTJIS_CHARSET);
   // Letters and digits only: the password edit has no input method.
-  EXPECT_EQ(::ImmGetContext(H(MainFm->PasswordEd)), nullptr);
+  EXPECT_EQ(::ImmGetContext(H(MainFm()->PasswordEd)), nullptr);
 
   // The other two windows of start-up: made hidden, owned by the main window.
-  for (forms::TForm* form : {static_cast<forms::TForm*>(AboutBox),
-                             static_cast<forms::TForm*>(SysSetFm)}) {
+  for (forms::TForm* form : {static_cast<forms::TForm*>(AboutBox()),
+                             static_cast<forms::TForm*>(SysSetFm())}) {
     EXPECT_FALSE(form->Visible());
     EXPECT_EQ(::GetWindow(form->Handle(), GW_OWNER), main);
   }
-  EXPECT_EQ(Text(AboutBox->Handle()), L"ﾊﾞｰｼﾞｮﾝ情報");
-  EXPECT_EQ(Text(SysSetFm->Handle()), L"環境設定");
+  EXPECT_EQ(Text(AboutBox()->Handle()), L"ﾊﾞｰｼﾞｮﾝ情報");
+  EXPECT_EQ(Text(SysSetFm()->Handle()), L"環境設定");
 }
 
 TEST_F(MainFmTest, TabFollowsTheTableSkippingTheDisabledPasswordAndTheHiddenAbortButton) {
-  const TMainFm& f = *MainFm;
+  const TMainFm& f = *MainFm();
   EXPECT_EQ(TabWalk(H(f.SrcFileEd), 8),
             (std::vector<HWND>{H(f.SrcFileEd), H(f.Button1), H(f.AddinTitleEd),
                                H(f.AddinFileNameEd), H(f.PasswordCbx), H(f.PagexMkBtn),
@@ -174,7 +175,7 @@ TEST_F(MainFmTest, TabFollowsTheTableSkippingTheDisabledPasswordAndTheHiddenAbor
   EXPECT_TRUE(PumpUntil([&] { return ::GetFocus() == H(f.Button1); }, 2000));
 
   TickPassword();
-  MainFm->AbortBtn->SetVisible(true);
+  MainFm()->AbortBtn->SetVisible(true);
   EXPECT_EQ(TabWalk(H(f.SrcFileEd), 10),
             (std::vector<HWND>{H(f.SrcFileEd), H(f.Button1), H(f.AddinTitleEd),
                                H(f.AddinFileNameEd), H(f.PasswordCbx), H(f.PasswordEd),
@@ -185,7 +186,7 @@ TEST_F(MainFmTest, TabFollowsTheTableSkippingTheDisabledPasswordAndTheHiddenAbor
 }
 
 TEST_F(MainFmTest, ThePasswordBoxEnablesLabelAndEditAndUntickingKeepsThePassword) {
-  TMainFm& f = *MainFm;
+  TMainFm& f = *MainFm();
   auto enabled = [&] {
     return std::pair<bool, bool>(f.PasswordPnl->Enabled(), f.PasswordEd->Enabled());
   };
@@ -210,7 +211,7 @@ TEST_F(MainFmTest, ThePasswordBoxEnablesLabelAndEditAndUntickingKeepsThePassword
 
 TEST_F(MainFmTest, ThePasswordTakesUpperCaseLettersAndDigitsOnlyAndAtMost26) {
   TickPassword();
-  HWND edit = H(MainFm->PasswordEd);
+  HWND edit = H(MainFm()->PasswordEd);
   struct Case {
     const wchar_t* typed;
     const wchar_t* text;
@@ -228,12 +229,12 @@ TEST_F(MainFmTest, ThePasswordTakesUpperCaseLettersAndDigitsOnlyAndAtMost26) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Utf8(c.typed));
-    Start(MainFm->PasswordEd, L"");
+    Start(MainFm()->PasswordEd, L"");
     Type(edit, c.typed);
     EXPECT_EQ(Text(edit), c.text);
   }
   // The 27th character is refused by the limit.
-  Start(MainFm->PasswordEd, L"");
+  Start(MainFm()->PasswordEd, L"");
   Type(edit, std::wstring(27, L'q'));
   EXPECT_EQ(Text(edit), std::wstring(26, L'Q'));
 }
@@ -255,7 +256,7 @@ void ShiftInsert(HWND edit) {
 // refused whole. Ctrl+V pastes as Shift+Insert and the edit's menu do.
 TEST_F(MainFmTest, APastedPasswordPassesTheRuleOfTypingByEveryRoute) {
   TickPassword();
-  HWND edit = H(MainFm->PasswordEd);
+  HWND edit = H(MainFm()->PasswordEd);
   struct Case {
     std::wstring clipboard;
     std::wstring text;  // the edit held "Z" before
@@ -279,7 +280,7 @@ TEST_F(MainFmTest, APastedPasswordPassesTheRuleOfTypingByEveryRoute) {
   for (const auto& [route, paste] : routes) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(route) + ": " + Utf8(c.clipboard));
-      Start(MainFm->PasswordEd, L"Z");
+      Start(MainFm()->PasswordEd, L"Z");
       SetClipboardText(c.clipboard);
       paste();
       EXPECT_EQ(Text(edit), c.text);
@@ -288,7 +289,7 @@ TEST_F(MainFmTest, APastedPasswordPassesTheRuleOfTypingByEveryRoute) {
 }
 
 TEST_F(MainFmTest, TheTitleAndFileNameEditsHoldTheirBytesTypedOrPasted) {
-  TMainFm& f = *MainFm;
+  TMainFm& f = *MainFm();
   struct Case {
     forms::TEdit* edit;
     std::wstring typed, text;
@@ -329,7 +330,7 @@ TEST_F(MainFmTest, TheTitleAndFileNameEditsHoldTheirBytesTypedOrPasted) {
 // ～), typed or pasted; the file name and the input file, which name files,
 // refuse them as before.
 TEST_F(MainFmTest, TheTitleTakesTheJisFormsAsTheTextReaderDoes) {
-  TMainFm& f = *MainFm;
+  TMainFm& f = *MainFm();
   const std::wstring jis = L"〜‖−—¢£¬";
   // Their CP932 codes: 81 60, 81 61, 81 7C, 81 5C, 81 91, 81 92, 81 CA.
   const std::string codes = "\x81\x60\x81\x61\x81\x7C\x81\x5C\x81\x91\x81\x92\x81\xCA";
@@ -370,8 +371,8 @@ class CommandLog {
  private:
   static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
     const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
-    if (code == HC_ACTION && active_ && sent->message == WM_COMMAND && MainFm &&
-        sent->hwnd == MainFm->Handle())
+    if (code == HC_ACTION && active_ && sent->message == WM_COMMAND && MainFm() &&
+        sent->hwnd == MainFm()->Handle())
       active_->commands.emplace_back(sent->wParam, reinterpret_cast<HWND>(sent->lParam));
     return ::CallNextHookEx(nullptr, code, wParam, lParam);
   }
@@ -380,7 +381,7 @@ class CommandLog {
 };
 
 TEST_F(MainFmTest, EnterInAnEditStartsNothing) {
-  TMainFm& f = *MainFm;
+  TMainFm& f = *MainFm();
   TickPassword();
   for (forms::TEdit* edit : {f.SrcFileEd, f.AddinTitleEd, f.AddinFileNameEd, f.PasswordEd}) {
     SCOPED_TRACE(edit->Id());
@@ -394,7 +395,7 @@ TEST_F(MainFmTest, EnterInAnEditStartsNothing) {
     EXPECT_EQ(LOWORD(log.commands[0].first), IDOK);
     EXPECT_EQ(dynamic_cast<forms::TButton*>(f.ControlOf(log.commands[0].second)), nullptr);
     EXPECT_EQ(::GetFocus(), H(edit));
-    EXPECT_FALSE(AboutBox->Visible() || SysSetFm->Visible());
+    EXPECT_FALSE(AboutBox()->Visible() || SysSetFm()->Visible());
     EXPECT_FALSE(f.Aborted);
   }
 }
@@ -404,7 +405,7 @@ TEST_F(MainFmTest, BrowseOpensOnTheEditsPathAndOkReplacesItWhileCancelKeepsIt) {
   testing::WriteFileBytes(temp.File("a.txt"), "text\r\n");
   const std::wstring folder = Cp932ToWide(temp.path());
   const std::string start = temp.File("a.txt");
-  HWND edit = H(MainFm->SrcFileEd);
+  HWND edit = H(MainFm()->SrcFileEd);
 
   struct Seen {
     std::wstring folder, file, filter0, filter1;
@@ -427,18 +428,18 @@ TEST_F(MainFmTest, BrowseOpensOnTheEditsPathAndOkReplacesItWhileCancelKeepsIt) {
   };
 
   // Cancel: the edit keeps its path.
-  MainFm->SrcFileEd->SetText(start);
+  MainFm()->SrcFileEd->SetText(start);
   {
     WindowDriver driver(L"#32770", [&](HWND dialog) {
       read(dialog);
       testing::PressButton(dialog, IDCANCEL);
     });
-    ::SendMessageW(H(MainFm->Button1), BM_CLICK, 0, 0);
+    ::SendMessageW(H(MainFm()->Button1), BM_CLICK, 0, 0);
     driver.Join();
     ASSERT_TRUE(driver.Found());
     EXPECT_TRUE(driver.ClosedByAct());
   }
-  EXPECT_EQ(MainFm->SrcFileEd->Text(), start);
+  EXPECT_EQ(MainFm()->SrcFileEd->Text(), start);
   EXPECT_EQ(_wcsicmp(seen.folder.c_str(), folder.c_str()), 0) << Utf8(seen.folder);
   EXPECT_EQ(seen.file, L"a.txt");
   EXPECT_EQ(seen.filter0, L"すべてのファイル (*.*)");
@@ -453,7 +454,7 @@ TEST_F(MainFmTest, BrowseOpensOnTheEditsPathAndOkReplacesItWhileCancelKeepsIt) {
                      reinterpret_cast<LPARAM>(L"new.txt"));
       testing::PressButton(dialog, IDOK);
     });
-    ::SendMessageW(H(MainFm->Button1), BM_CLICK, 0, 0);
+    ::SendMessageW(H(MainFm()->Button1), BM_CLICK, 0, 0);
     driver.Join();
     ASSERT_TRUE(driver.Found());
     EXPECT_TRUE(driver.ClosedByAct());
@@ -480,16 +481,16 @@ HDROP MakeDrop(const std::vector<std::wstring>& files) {
 }
 
 TEST_F(MainFmTest, ADroppedFileBecomesTheInputFileAndOneWithoutACp932FormIsRefused) {
-  HWND main = MainFm->Handle();
+  HWND main = MainFm()->Handle();
   ::PostMessageW(main, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({L"C:\\文書\\日記.txt"})), 0);
   Pump();
-  EXPECT_EQ(Text(H(MainFm->SrcFileEd)), L"C:\\文書\\日記.txt");
+  EXPECT_EQ(Text(H(MainFm()->SrcFileEd)), L"C:\\文書\\日記.txt");
 
   ::PostMessageW(main, WM_DROPFILES,
                  reinterpret_cast<WPARAM>(MakeDrop({L"C:\\a\\first.txt", L"C:\\a\\second.txt"})),
                  0);
   Pump();
-  EXPECT_EQ(Text(H(MainFm->SrcFileEd)), L"C:\\a\\first.txt");
+  EXPECT_EQ(Text(H(MainFm()->SrcFileEd)), L"C:\\a\\first.txt");
 
   BoxContents box;
   WindowDriver driver(L"#32770", [&](HWND w) {
@@ -504,7 +505,7 @@ TEST_F(MainFmTest, ADroppedFileBecomesTheInputFileAndOneWithoutACp932FormIsRefus
   EXPECT_EQ(box.caption, L"ｴﾗｰ");
   EXPECT_NE(box.text.find(euro), std::wstring::npos) << Utf8(box.text);
   EXPECT_EQ(box.icon, ::LoadIconW(nullptr, IDI_HAND));
-  EXPECT_EQ(Text(H(MainFm->SrcFileEd)), L"C:\\a\\first.txt");
+  EXPECT_EQ(Text(H(MainFm()->SrcFileEd)), L"C:\\a\\first.txt");
 }
 
 TEST_F(MainFmTest, AboutAndSettingsShowTheSameModalWindowsEachTime) {
@@ -515,8 +516,8 @@ TEST_F(MainFmTest, AboutAndSettingsShowTheSameModalWindowsEachTime) {
     int closeWith;
   };
   const Case cases[] = {
-      {&TMainFm::AboutBtn, AboutBox, L"TAboutBox", IDOK},
-      {&TMainFm::SysSetBtn, SysSetFm, L"TSysSetFm", IDCANCEL},
+      {&TMainFm::AboutBtn, AboutBox(), L"TAboutBox", IDOK},
+      {&TMainFm::SysSetBtn, SysSetFm(), L"TSysSetFm", IDCANCEL},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Utf8(c.windowClass));
@@ -525,29 +526,29 @@ TEST_F(MainFmTest, AboutAndSettingsShowTheSameModalWindowsEachTime) {
       bool mainDisabled = false;
       WindowDriver driver(c.windowClass, [&](HWND w) {
         shown = w;
-        mainDisabled = !::IsWindowEnabled(MainFm->Handle());
+        mainDisabled = !::IsWindowEnabled(MainFm()->Handle());
         ::PostMessageW(::GetDlgItem(w, c.closeWith), BM_CLICK, 0, 0);
       });
-      ::SendMessageW(H(MainFm->*c.button), BM_CLICK, 0, 0);
+      ::SendMessageW(H(MainFm()->*c.button), BM_CLICK, 0, 0);
       driver.Join();
       ASSERT_TRUE(driver.Found());
       EXPECT_TRUE(driver.ClosedByAct());
       EXPECT_EQ(shown, c.form->Handle());
       EXPECT_TRUE(mainDisabled);
       EXPECT_FALSE(c.form->Visible());
-      EXPECT_TRUE(::IsWindowEnabled(MainFm->Handle()));
+      EXPECT_TRUE(::IsWindowEnabled(MainFm()->Handle()));
     }
   }
 }
 
 TEST_F(MainFmTest, TheAbortButtonSetsAborted) {
-  MainFm->AbortBtn->SetVisible(true);
-  ::SendMessageW(H(MainFm->AbortBtn), BM_CLICK, 0, 0);
-  EXPECT_TRUE(MainFm->Aborted);
+  MainFm()->AbortBtn->SetVisible(true);
+  ::SendMessageW(H(MainFm()->AbortBtn), BM_CLICK, 0, 0);
+  EXPECT_TRUE(MainFm()->Aborted);
 }
 
 TEST_F(MainFmTest, TheLayoutFollowsTheDisplaysDpi) {
-  HWND main = MainFm->Handle();
+  HWND main = MainFm()->Handle();
   auto changeDpi = [&](int dpi, RECT suggested) {
     ::SendMessageW(main, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
   };
@@ -558,33 +559,33 @@ TEST_F(MainFmTest, TheLayoutFollowsTheDisplaysDpi) {
   };
 
   changeDpi(144, RECT{40, 30, 540, 480});
-  EXPECT_EQ(MainFm->Dpi(), 144);
+  EXPECT_EQ(MainFm()->Dpi(), 144);
   EXPECT_EQ(ClientSize(main).cx, 471);
   EXPECT_EQ(ClientSize(main).cy, 408);
   RECT r;
   ::GetWindowRect(main, &r);
   EXPECT_EQ(r.left, 40);
   EXPECT_EQ(r.top, 30);
-  EXPECT_EQ(ChildRect(H(MainFm->SrcFileEd)), (Rect{24, 96, 422, 30}));
-  EXPECT_EQ(ChildRect(H(MainFm->Button1)), (Rect{192, 69, 62, 26}));
-  EXPECT_EQ(ChildRect(H(MainFm->PasswordEd)), (Rect{117, 312, 326, 36}));
-  EXPECT_EQ(ChildRect(H(MainFm->AbortBtn)), (Rect{204, 363, 62, 38}));
-  EXPECT_EQ(ChildRect(H(MainFm->PasswordPnl)), LabelRect(H(MainFm->PasswordPnl), Rect{24, 321, 81, 18}));
+  EXPECT_EQ(ChildRect(H(MainFm()->SrcFileEd)), (Rect{24, 96, 422, 30}));
+  EXPECT_EQ(ChildRect(H(MainFm()->Button1)), (Rect{192, 69, 62, 26}));
+  EXPECT_EQ(ChildRect(H(MainFm()->PasswordEd)), (Rect{117, 312, 326, 36}));
+  EXPECT_EQ(ChildRect(H(MainFm()->AbortBtn)), (Rect{204, 363, 62, 38}));
+  EXPECT_EQ(ChildRect(H(MainFm()->PasswordPnl)), LabelRect(H(MainFm()->PasswordPnl), Rect{24, 321, 81, 18}));
   // Every label shows its whole text at this size too.
-  for (const forms::TLabel* label : {MainFm->Label1, MainFm->Label2, MainFm->Label3, MainFm->PasswordPnl})
+  for (const forms::TLabel* label : {MainFm()->Label1, MainFm()->Label2, MainFm()->Label3, MainFm()->PasswordPnl})
     EXPECT_LE(testing::TextWidth(H(label)), ChildRect(H(label)).width) << label->Id();
-  EXPECT_EQ(fontHeight(H(MainFm->Label1)), -18);
-  EXPECT_EQ(fontHeight(H(MainFm->PasswordEd)), -24);
+  EXPECT_EQ(fontHeight(H(MainFm()->Label1)), -18);
+  EXPECT_EQ(fontHeight(H(MainFm()->PasswordEd)), -24);
 
   changeDpi(96, RECT{40, 30, 400, 350});
   EXPECT_EQ(ClientSize(main).cx, 314);
   EXPECT_EQ(ClientSize(main).cy, 272);
-  EXPECT_EQ(ChildRect(H(MainFm->SrcFileEd)), (Rect{16, 64, 281, 20}));
-  EXPECT_EQ(fontHeight(H(MainFm->Label1)), -12);
+  EXPECT_EQ(ChildRect(H(MainFm()->SrcFileEd)), (Rect{16, 64, 281, 20}));
+  EXPECT_EQ(fontHeight(H(MainFm()->Label1)), -12);
 }
 
 TEST_F(MainFmTest, StartUpLoadsTheFolderSettingsOnceFromTheFileBesideTheProgram) {
-  Application().DestroyForms();
+  testing::StopProgram();
   const std::string ini = SettingsFilePath(Application().ExeName());
   struct Removed {
     const std::string& path;
@@ -594,20 +595,20 @@ TEST_F(MainFmTest, StartUpLoadsTheFolderSettingsOnceFromTheFileBesideTheProgram)
   testing::WriteFileBytes(ini,
                           "[System]\r\nLsiCBinFolder=C:\\lsic86\\bin\r\n"
                           "PagexSrcFolder=C:\\\x95\x5C\\src\r\nAddinSaveFolder=\r\n");
-  CreateStartupForms(Application());
-  EXPECT_EQ(LsiCBinFolder, "C:\\lsic86\\bin");
-  EXPECT_EQ(PagexSrcFolder, "C:\\\x95\x5C\\src");
-  EXPECT_EQ(AddinSaveFolder, "");
+  testing::StartProgram();
+  EXPECT_EQ(ProgramSettings().lsicBin, "C:\\lsic86\\bin");
+  EXPECT_EQ(ProgramSettings().pagexSrc, "C:\\\x95\x5C\\src");
+  EXPECT_EQ(ProgramSettings().addinSave, "");
 
   // Opening the settings dialog does not read the file again.
   testing::WriteFileBytes(ini, "[System]\r\nLsiCBinFolder=D:\\other\r\n");
   WindowDriver driver(L"TSysSetFm", [](HWND w) {
     ::PostMessageW(::GetDlgItem(w, IDCANCEL), BM_CLICK, 0, 0);
   });
-  ::SendMessageW(H(MainFm->SysSetBtn), BM_CLICK, 0, 0);
+  ::SendMessageW(H(MainFm()->SysSetBtn), BM_CLICK, 0, 0);
   driver.Join();
   EXPECT_TRUE(driver.Found());
-  EXPECT_EQ(LsiCBinFolder, "C:\\lsic86\\bin");
+  EXPECT_EQ(ProgramSettings().lsicBin, "C:\\lsic86\\bin");
 }
 
 }  // namespace

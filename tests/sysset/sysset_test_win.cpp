@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/main.h"
+#include "support/program.h"
 #include "forms/window_support.h"
 #include "settings/settingsfile.h"
 #include "settings/sysset.h"
@@ -158,37 +159,36 @@ class SysSetFmTest : public ::testing::Test {
     ui_ = ::GetCurrentThreadId();
   }
   void TearDown() override {
-    Application().DestroyForms();
+    testing::StopProgram();
     RemoveIni();
   }
 
   // The program's start-up, with this settings file beside it (none if null):
   // the main window, the About box, then the settings dialog, which loads it.
   void StartUp(const char* iniBytes = nullptr) {
-    Application().DestroyForms();
-    LsiCBinFolder = PagexSrcFolder = AddinSaveFolder = "";
+    testing::StopProgram();
     RemoveIni();
     if (iniBytes) testing::WriteFileBytes(ini_, iniBytes);
     Application().Initialize();
-    CreateStartupForms(Application());
-    ASSERT_TRUE(MainFm && SysSetFm);
-    MainFm->Show();
+    testing::StartProgram();
+    ASSERT_TRUE(MainFm() && SysSetFm());
+    MainFm()->Show();
     Pump();
   }
   void RemoveIni() {
     std::error_code ec;
     std::filesystem::remove_all(ini_, ec);
   }
-  static std::vector<std::string> Settings() { return {LsiCBinFolder, PagexSrcFolder, AddinSaveFolder}; }
+  static std::vector<std::string> Settings() { return {ProgramSettings().lsicBin, ProgramSettings().pagexSrc, ProgramSettings().addinSave}; }
   static std::vector<std::string> Edits() {
-    return {SysSetFm->LsiCBinEd->Text(), SysSetFm->PagexSrcEd->Text(), SysSetFm->AddinSaveEd->Text()};
+    return {SysSetFm()->LsiCBinEd->Text(), SysSetFm()->PagexSrcEd->Text(), SysSetFm()->AddinSaveEd->Text()};
   }
 
   // Shows the dialog modally while `act` works it from another thread; the
   // dialog's result.
   static TModalResult ShowDialog(std::function<void(HWND dialog)> act) {
     WindowDriver driver(L"TSysSetFm", std::move(act), 30000);
-    const TModalResult result = SysSetFm->ShowModal();
+    const TModalResult result = SysSetFm()->ShowModal();
     driver.Join();
     EXPECT_TRUE(driver.Found());
     EXPECT_TRUE(driver.ClosedByAct()) << "the dialog was left open";
@@ -208,7 +208,7 @@ struct ControlRow {
 
 TEST_F(SysSetFmTest, LaidOutAsItsTableSaysWithOkAsDefaultAndTabFromOkToTheLastBrowseButton) {
   StartUp();
-  TSysSetFm& f = *SysSetFm;
+  TSysSetFm& f = *SysSetFm();
   HWND dialog = f.Handle();
   ASSERT_EQ(f.Dpi(), 96) << "the test prefix runs at 96 dpi";
   EXPECT_EQ(ClassOf(dialog), L"TSysSetFm");
@@ -216,7 +216,7 @@ TEST_F(SysSetFmTest, LaidOutAsItsTableSaysWithOkAsDefaultAndTabFromOkToTheLastBr
   EXPECT_EQ(ClientSize(dialog).cx, 318);
   EXPECT_EQ(ClientSize(dialog).cy, 205);
   ExpectDialogFrame(dialog);
-  EXPECT_EQ(::GetWindow(dialog, GW_OWNER), MainFm->Handle());
+  EXPECT_EQ(::GetWindow(dialog, GW_OWNER), MainFm()->Handle());
 
   // OK is the default button (Enter), Cancel the cancel button (Esc).
   EXPECT_EQ(::GetWindowLongW(H(f.Button1), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
@@ -311,7 +311,7 @@ TEST_F(SysSetFmTest, OkAndEnterStoreAndSaveTheEditsCancelEscAndTheCloseBoxTouchN
     SCOPED_TRACE(c.how);
     StartUp(kOld);
     ASSERT_EQ(Edits(), old);
-    HWND lsic = H(SysSetFm->LsiCBinEd), src = H(SysSetFm->PagexSrcEd), adi = H(SysSetFm->AddinSaveEd);
+    HWND lsic = H(SysSetFm()->LsiCBinEd), src = H(SysSetFm()->PagexSrcEd), adi = H(SysSetFm()->AddinSaveEd);
     bool inEdit = false;
     const TModalResult result = ShowDialog([&](HWND dialog) {
       Retype(lsic, L"D:\\lsic86\\bin\\");
@@ -334,8 +334,8 @@ TEST_F(SysSetFmTest, OkAndEnterStoreAndSaveTheEditsCancelEscAndTheCloseBoxTouchN
       EXPECT_EQ(Settings(), old);
       EXPECT_EQ(testing::ReadFileBytes(ini_), kOld);
     }
-    EXPECT_FALSE(SysSetFm->Visible());
-    EXPECT_TRUE(::IsWindowEnabled(MainFm->Handle()));
+    EXPECT_FALSE(SysSetFm()->Visible());
+    EXPECT_TRUE(::IsWindowEnabled(MainFm()->Handle()));
   }
 }
 
@@ -350,7 +350,7 @@ TEST_F(SysSetFmTest, FirstOkWithEmptyEditsWritesTheSectionWithThreeEmptyValues) 
 
 TEST_F(SysSetFmTest, TextLeftByCancelIsShownAtTheNextOpeningAndSavedByItsOk) {
   StartUp("[System]\r\nLsiCBinFolder=C:\\old\r\n");
-  HWND lsic = H(SysSetFm->LsiCBinEd);
+  HWND lsic = H(SysSetFm()->LsiCBinEd);
   // Both times through the main window's settings button, as the user opens it.
   std::wstring shownSecondTime;
   {
@@ -358,23 +358,23 @@ TEST_F(SysSetFmTest, TextLeftByCancelIsShownAtTheNextOpeningAndSavedByItsOk) {
       Retype(lsic, L"C:\\new");
       Post(::GetDlgItem(dialog, IDCANCEL));
     });
-    ::SendMessageW(H(MainFm->SysSetBtn), BM_CLICK, 0, 0);
+    ::SendMessageW(H(MainFm()->SysSetBtn), BM_CLICK, 0, 0);
     driver.Join();
     ASSERT_TRUE(driver.ClosedByAct());
   }
-  EXPECT_EQ(LsiCBinFolder, "C:\\old");
+  EXPECT_EQ(ProgramSettings().lsicBin, "C:\\old");
   EXPECT_EQ(ReadFolderSettings(ini_).lsicBin, "C:\\old");
   {
     WindowDriver driver(L"TSysSetFm", [&](HWND dialog) {
       shownSecondTime = Text(lsic);
       Post(::GetDlgItem(dialog, IDOK));
     });
-    ::SendMessageW(H(MainFm->SysSetBtn), BM_CLICK, 0, 0);
+    ::SendMessageW(H(MainFm()->SysSetBtn), BM_CLICK, 0, 0);
     driver.Join();
     ASSERT_TRUE(driver.ClosedByAct());
   }
   EXPECT_EQ(shownSecondTime, L"C:\\new");
-  EXPECT_EQ(LsiCBinFolder, "C:\\new");
+  EXPECT_EQ(ProgramSettings().lsicBin, "C:\\new");
   EXPECT_EQ(ReadFolderSettings(ini_).lsicBin, "C:\\new");
 }
 
@@ -382,7 +382,7 @@ TEST_F(SysSetFmTest, AFailedSaveIsShownAndTheDialogStillClosesWithOkHoldingTheNe
   StartUp();
   // A folder in the settings file's place: the first write fails.
   ASSERT_TRUE(std::filesystem::create_directory(ini_));
-  HWND lsic = H(SysSetFm->LsiCBinEd);
+  HWND lsic = H(SysSetFm()->LsiCBinEd);
   std::optional<BoxContents> box;
   bool dialogUpWithBox = false;
   const TModalResult result = ShowDialog([&](HWND dialog) {
@@ -404,8 +404,8 @@ TEST_F(SysSetFmTest, AFailedSaveIsShownAndTheDialogStillClosesWithOkHoldingTheNe
   EXPECT_EQ(box->icon, ::LoadIconW(nullptr, IDI_HAND));
   EXPECT_EQ(box->buttons, std::vector<std::wstring>{L"OK"});
   EXPECT_TRUE(dialogUpWithBox);
-  EXPECT_EQ(LsiCBinFolder, "C:\\lsic86\\bin");
-  EXPECT_FALSE(SysSetFm->Visible());
+  EXPECT_EQ(ProgramSettings().lsicBin, "C:\\lsic86\\bin");
+  EXPECT_FALSE(SysSetFm()->Visible());
 }
 
 // What one browse saw of the picker while it was up.
@@ -478,7 +478,7 @@ TEST_F(SysSetFmTest, BrowseOpensThePickerOnTheEditsFolderAndPutsTheChoiceIntoThe
   for (const Case& c : cases) {
     SCOPED_TRACE(Utf8(c.title));
     StartUp("[System]\r\nLsiCBinFolder=C:\\a\r\nPagexSrcFolder=C:\\b\r\nAddinSaveFolder=C:\\c\r\n");
-    TSysSetFm& f = *SysSetFm;
+    TSysSetFm& f = *SysSetFm();
     forms::TEdit* edit = f.*c.edit;
     edit->SetText(Sjis(c.before));
     PickerSeen seen;
@@ -503,7 +503,7 @@ TEST_F(SysSetFmTest, AFolderWhoseNameShiftJisCannotHoldIsRefusedByNameAndTheEdit
   ScratchFolder scratch(L"pagex-sysset");
   const std::wstring hangul = scratch.Folder(L"한글");
   StartUp();
-  TSysSetFm& f = *SysSetFm;
+  TSysSetFm& f = *SysSetFm();
   f.PagexSrcEd->SetText("C:\\keep");
   PickerSeen seen;
   std::optional<BoxContents> box;

@@ -1,0 +1,37 @@
+// The program PagexG.exe as one object: the folder settings and the three
+// windows, which it owns and hands each what it uses.
+#pragma once
+
+#include <memory>
+
+#include "about/aboutdlg.h"
+#include "app/main.h"
+#include "forms/application.h"
+#include "settings/settingsfile.h"
+#include "settings/sysset.h"
+
+namespace pagex {
+
+class Program {
+ public:
+  // Makes the windows in the order the main window (which becomes the
+  // application's main form), the About box, the settings dialog (which loads
+  // the settings from the file beside the program), each hidden.
+  explicit Program(forms::TApplication& app);
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  Folders& Settings() { return settings_; }
+  TMainFm& MainFm() { return *mainFm_; }
+  TAboutBox& AboutBox() { return *aboutBox_; }
+  TSysSetFm& SysSetFm() { return *sysSetFm_; }
+
+ private:
+  Folders settings_;
+  // Destroyed in the reverse order: the last made first.
+  std::unique_ptr<TMainFm> mainFm_;
+  std::unique_ptr<TAboutBox> aboutBox_;
+  std::unique_ptr<TSysSetFm> sysSetFm_;
+};
+
+}  // namespace pagex
