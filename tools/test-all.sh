@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # test-all.sh BUILD_ROOT
-# Runs every test of the already built trees under BUILD_ROOT: the bounded fuzz run
+# Checks the layers' rule over the sources' #include lines (check-layers.sh), then
+# runs every test of the already built trees under BUILD_ROOT: the bounded fuzz run
 # (fuzz/), the native tests (native/) and the Windows tests under Wine (win64/, win32/),
 # each of the last three with one Xvfb display and one wineserver for the whole run, in the Japanese
 # locale (tools/wine-session.sh). Ends with ctest's summary lines and exits non-zero when
@@ -11,6 +12,10 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(realpath -m "$1")
 logs=$root/test-logs
 mkdir -p "$logs"
+
+echo "==== layers ===="
+"$here/check-layers.sh" 2>&1 | tee "$logs/layers.log"
+layers_rc=${PIPESTATUS[0]}
 
 "$here/fuzz.sh" "$root/fuzz" 2>&1 | tee "$logs/fuzz.log"
 fuzz_rc=${PIPESTATUS[0]}
@@ -49,6 +54,7 @@ summary() {
 }
 echo
 echo "==== summary ===="
+tail -n 1 "$logs/layers.log"
 tail -n 1 "$logs/fuzz.log"
 echo "native:"
 summary "$logs/native.log"
@@ -57,4 +63,4 @@ summary "$logs/win64.log"
 echo "win32 (Wine):"
 summary "$logs/win32.log"
 
-[[ $fuzz_rc -eq 0 && $native_rc -eq 0 && $win64_rc -eq 0 && $win32_rc -eq 0 ]]
+[[ $layers_rc -eq 0 && $fuzz_rc -eq 0 && $native_rc -eq 0 && $win64_rc -eq 0 && $win32_rc -eq 0 ]]
