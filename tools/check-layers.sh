@@ -4,6 +4,7 @@
 #   base <- text <- generate <- {cli, app}
 #   base, text <- forms <- {shell, about, settings, app}; shell <- settings <- app
 #   about <- app; cli may read the settings file (settings/ without its dialog)
+#   the programs' entries: cli <- pagexgen, app <- pagexg
 # and that nothing portable (base/, text/, generate/, cli/ and settings/ but their *_win.*
 # files) includes a Windows header. Prints each breach and exits 1 when there is one.
 set -euo pipefail
@@ -22,9 +23,11 @@ declare -A allowed=(
   [about]="base text forms"
   [settings]="base text forms shell"
   [app]="base text generate forms shell about settings"
+  [pagexgen]="base text generate settings cli"
+  [pagexg]="base text generate forms shell about settings app"
   [resources]=""
 )
-portable="base text generate cli settings"
+portable="base text generate cli settings pagexgen"
 # Headers of the Windows SDK the code uses (or could); a portable file includes none.
 windows_headers='^(windows|winbase|windef|winuser|winnls|winerror|shlobj|shobjidl|shellapi|shlwapi|commctrl|commdlg|objbase|ole2|oleauto|winver|dwmapi|uxtheme|shtypes|knownfolders|processthreadsapi|synchapi|fileapi|handleapi|io|direct)\.h$'
 
