@@ -56,6 +56,12 @@ OsFile::~OsFile() {
 
 OsFile OsFile::OpenRead(const std::string& path) { return OsFile(OpenOrThrow(path, O_RDONLY), path, false); }
 
+OsFile OsFile::StandardInput() {
+  const int fd = ::fcntl(0, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) throw IoError(errno, kStandardInputName, IoOperation::kOpenRead);
+  return OsFile(fd, kStandardInputName, false);
+}
+
 OsFile OsFile::Create(const std::string& path, const FileId* notThis) {
   if (!notThis) return OsFile(OpenOrThrow(path, O_WRONLY | O_CREAT | O_TRUNC), path, true);
   OsFile file(OpenOrThrow(path, O_WRONLY | O_CREAT), path, true);

@@ -59,6 +59,16 @@ OsFile OsFile::OpenRead(const std::string& path) {
   return OsFile(OpenOrThrow(path, GENERIC_READ, OPEN_EXISTING), path, false);
 }
 
+OsFile OsFile::StandardInput() {
+  const HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
+  HANDLE own = nullptr;
+  if (in == nullptr || in == INVALID_HANDLE_VALUE)
+    throw IoError(ERROR_INVALID_HANDLE, kStandardInputName, IoOperation::kOpenRead);
+  if (!::DuplicateHandle(::GetCurrentProcess(), in, ::GetCurrentProcess(), &own, 0, FALSE, DUPLICATE_SAME_ACCESS))
+    throw IoError(static_cast<int>(::GetLastError()), kStandardInputName, IoOperation::kOpenRead);
+  return OsFile(reinterpret_cast<std::intptr_t>(own), kStandardInputName, false);
+}
+
 OsFile OsFile::Create(const std::string& path, const FileId* notThis) {
   if (!notThis) return OsFile(OpenOrThrow(path, GENERIC_WRITE, CREATE_ALWAYS), path, true);
   OsFile file(OpenOrThrow(path, GENERIC_WRITE, OPEN_ALWAYS), path, true);
@@ -98,6 +108,7 @@ void OsFile::Rewind() {
 }
 
 FileId OsFile::Id() const {
+  if (::GetFileType(H(handle_)) != FILE_TYPE_DISK) return {};
   bool ok;
   FileId id = IdOfHandle(H(handle_), ok);
   if (!ok) Fail(static_cast<int>(::GetLastError()), writing_ ? IoOperation::kWrite : IoOperation::kRead);

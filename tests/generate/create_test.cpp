@@ -29,11 +29,16 @@ using testing::WriteFileBytes;
 using Lines = std::vector<std::string>;
 
 // A host that holds the window's inputs and records what the command does.
+// The runs are recorded by what they run: the look ("LookStarted" ...
+// "LookEnded"), the writer ("RunStarted" ... "RunEnded") and the build files
+// ("BuildFilesStarted" ... "BuildFilesEnded").
 struct FakeHost : CreateHost {
   std::string source, title = "Sample", name = "ABCDEFGH";
-  int abortAtMessages = 0;  // the HandleMessages call that sees a click (0: none)
+  int abortAtMessages = 0;  // the writer's HandleMessages call that sees a click (0: none)
+  int abortAtLook = 0;      // the look's HandleMessages call that sees a click (0: none)
+  int stopAtBuild = 0;      // the build files' HandleMessages call that sees a click (0: none)
   // What the user does while the writer lets input through, at the n-th
-  // HandleMessages.
+  // HandleMessages of the writer.
   std::function<void(int)> duringRun;
   std::string password;
   // The user's answer to the reading's question; unset: the default hook.
@@ -45,8 +50,9 @@ struct FakeHost : CreateHost {
   std::vector<Replacements> replaced;
   std::string inputError;
   std::string batch, buildFolder;
-  int messages = 0;
-  bool aborted = false;
+  int messages = 0, lookMessages = 0, buildMessages = 0;  // HandleMessages calls of each run
+  bool aborted = false, stopBuild = false;
+  std::string stage;  // the run in progress: "Look", "Run", "BuildFiles"
 
   std::string SourceFile() override { return source; }
   std::string AddinTitle() override { return title; }
@@ -61,13 +67,28 @@ struct FakeHost : CreateHost {
     batch = b;
     buildFolder = folder;
   }
-  void RunStarted() override { calls.push_back("RunStarted"); }
-  void RunEnded() noexcept override { calls.push_back("RunEnded"); }
+  void RunStarted() override {
+    stage = found.empty() ? "Look" : "Run";
+    aborted = false;
+    calls.push_back(stage + "Started");
+  }
+  void RunEnded() noexcept override { calls.push_back(stage + "Ended"); }
   bool Aborted() override { return aborted; }
   void HandleMessages() override {
-    if (++messages == abortAtMessages) aborted = true;
-    if (duringRun) duringRun(messages);
+    if (stage == "Look") {
+      if (++lookMessages == abortAtLook) aborted = true;
+    } else if (stage == "BuildFiles") {
+      if (++buildMessages == stopAtBuild) stopBuild = true;
+    } else {
+      if (++messages == abortAtMessages) aborted = true;
+      if (duringRun) duringRun(messages);
+    }
   }
+  void BuildFilesStarted() override {
+    stage = "BuildFiles";
+    calls.push_back("BuildFilesStarted");
+  }
+  bool StopBuildFiles() override { return stopBuild; }
   std::string VolumePassword() override { return password; }
   ReadChoice ChooseReading(const Detection& d) override {
     found.push_back(d);
@@ -111,6 +132,11 @@ struct Viewer {
   }
 };
 
+// The hooks of a command that looks, writes, writes the build files and
+// starts the build.
+const Lines kBuilt = {"Busy",     "LookStarted",       "LookEnded",       "RunStarted",
+                      "RunEnded", "BuildFilesStarted", "BuildFilesEnded", "StartBuild", "Normal"};
+
 std::string TwoVolumes() { return JoinCrLf({std::string(20000, 'a'), std::string(20000, 'b')}); }
 
 // The worked example: title Sample, name ABCDEFGH, 2 volumes.
@@ -133,7 +159,7 @@ TEST(CreateCommand, WorkedExample) {
   EXPECT_EQ(ReadFileBytes(s.File("response.2")), "Sample 2\r\nABCDEFG2\r\nadi\r\ny\r\n");
   EXPECT_EQ(s.host.batch, s.File("AdiGen.bat"));
   EXPECT_EQ(s.host.buildFolder, s.folders.pagexSrc);
-  EXPECT_EQ(s.host.calls, (Lines{"Busy", "RunStarted", "RunEnded", "StartBuild", "Normal"}));
+  EXPECT_EQ(s.host.calls, kBuilt);
 }
 
 // One volume: the title and name without a number, the file names with 1.
@@ -193,7 +219,8 @@ TEST(CreateCommand, InputsChangedDuringTheRun) {
       EXPECT_EQ(s.host.inputError, c.message);
       // The volumes stay; no build file is written and nothing is started.
       EXPECT_EQ(s.Listing(), (Lines{"TextDat.c1", "TextDat.c2", "makefile.org"}));
-      EXPECT_EQ(s.host.calls, (Lines{"Busy", "RunStarted", "RunEnded", "InputError", "Normal"}));
+      EXPECT_EQ(s.host.calls,
+                (Lines{"Busy", "LookStarted", "LookEnded", "RunStarted", "RunEnded", "InputError", "Normal"}));
     } else {
       EXPECT_EQ(r, CreateResult::kStarted);
       EXPECT_EQ(ReadFileBytes(s.File("response.2")), "New 2\r\nXYZ2\r\nadi\r\ny\r\n");
@@ -239,7 +266,7 @@ TEST(CreateCommand, SecondRunInsideTheFirstIsRefused) {
   EXPECT_TRUE(runningInside);
   EXPECT_EQ(inner, (std::vector<CreateResult>{CreateResult::kBusy}));
   EXPECT_FALSE(CreateRunning());
-  EXPECT_EQ(s.host.calls, (Lines{"Busy", "RunStarted", "RunEnded", "StartBuild", "Normal"}));
+  EXPECT_EQ(s.host.calls, kBuilt);
 
   // A run that ends by an error leaves no run behind it either.
   std::filesystem::remove(s.File("makefile.org"));
@@ -259,7 +286,7 @@ TEST(CreateCommand, ViewerFolderInUseIsRefused) {
     } catch (const Error& e) {
       EXPECT_EQ(std::string(e.what()), msg::kFolderInUse + s.folders.pagexSrc);
     }
-    EXPECT_TRUE(s.host.calls.empty());
+    EXPECT_EQ(s.host.calls, (Lines{"Busy", "LookStarted", "LookEnded", "Normal"}));
     EXPECT_EQ(s.Listing(), (Lines{"makefile.org"}));
   }
   EXPECT_EQ(RunCreate(s.host, s.folders), CreateResult::kStarted);
@@ -278,7 +305,7 @@ TEST(CreateCommand, OutputThatIsTheInputIsFoundWhereItIsOpened) {
       std::function<void()> onStart;
       void RunStarted() override {
         FakeHost::RunStarted();
-        onStart();
+        if (stage == "Run") onStart();
       }
     };
     LinkingHost host;
@@ -350,7 +377,7 @@ TEST(CreateCommand, NoVolumes) {
   EXPECT_EQ(RunCreate(s.host, s.folders), CreateResult::kNoVolumes);
   EXPECT_EQ(s.Listing(), (Lines{"AdiGen.bat", "makefile.org"}));
   EXPECT_EQ(ReadFileBytes(s.File("AdiGen.bat")), "earlier");
-  EXPECT_EQ(s.host.calls, (Lines{"Busy", "RunStarted", "RunEnded", "Normal"}));
+  EXPECT_EQ(s.host.calls, (Lines{"Busy", "LookStarted", "LookEnded", "RunStarted", "RunEnded", "Normal"}));
 }
 
 TEST(CreateCommand, HigherNumberedFilesOfAnEarlierRunStay) {
@@ -458,7 +485,7 @@ TEST(CreateCommand, WriterErrorsWriteNoBuildFile) {
     WriteFileBytes(s.host.source, TwoVolumes());
     EXPECT_THROW(RunCreate(s.host, s.folders), Error);
     EXPECT_EQ(s.Listing(), (Lines{"make2", "makefile.org"}));
-    EXPECT_EQ(s.host.calls, (Lines{"Busy", "Normal"}));
+    EXPECT_EQ(s.host.calls, (Lines{"Busy", "LookStarted", "LookEnded", "Normal"}));
   }
 }
 
@@ -470,7 +497,7 @@ Lines VolumeLinesOf(const std::string& path, const std::string& password = "") {
 ReadChoice Convert(const Detection& d) { return d.Conversion(); }
 
 // The window's three answers to its question: convert, read the text as it
-// stands, stop. Asked once, before any other hook.
+// stands, stop. Asked once, after the look and before anything else.
 TEST(CreateCommand, ReadingIsChosenBeforeAnythingIsWritten) {
   const std::string text = "first\n\u65E5\u672C\n";  // UTF-8 with LF line ends
   const Detection utf8Lf{TextEncoding::kUtf8, false, true};
@@ -479,7 +506,7 @@ TEST(CreateCommand, ReadingIsChosenBeforeAnythingIsWritten) {
     s.host.choose = [](const Detection&) { return std::nullopt; };
     EXPECT_EQ(RunCreate(s.host, s.folders), CreateResult::kCancelled);
     EXPECT_EQ(s.host.found, (std::vector<Detection>{utf8Lf}));
-    EXPECT_TRUE(s.host.calls.empty());
+    EXPECT_EQ(s.host.calls, (Lines{"Busy", "LookStarted", "LookEnded", "Normal"}));
     EXPECT_EQ(s.Listing(), (Lines{"makefile.org"}));
   }
   {  // the default: as it stands, one line holding the bytes unchanged
@@ -492,9 +519,9 @@ TEST(CreateCommand, ReadingIsChosenBeforeAnythingIsWritten) {
     Viewer s(text);
     s.host.choose = Convert;
     EXPECT_EQ(RunCreate(s.host, s.folders), CreateResult::kStarted);
-    EXPECT_EQ(s.host.foundAt, (std::vector<std::size_t>{0}));
+    EXPECT_EQ(s.host.foundAt, (std::vector<std::size_t>{3}));
     EXPECT_EQ(VolumeLinesOf(s.File("TextDat.c1")), (Lines{"first", "\x93\xFA\x96\x7B"}));
-    EXPECT_EQ(s.host.calls, (Lines{"Busy", "RunStarted", "RunEnded", "StartBuild", "Normal"}));
+    EXPECT_EQ(s.host.calls, kBuilt);
   }
   {  // a CP932 text with CR LF line ends is found to be one
     Viewer s(TwoVolumes());
@@ -569,7 +596,8 @@ TEST(CreateCommand, ReplacedCharactersAreReported) {
   Viewer s("line one\r\nx\U0001F600y\u4E02\r\n\u00E9");  // an emoji, a CJK character outside JIS X 0208, é
   s.host.choose = Convert;
   EXPECT_EQ(RunCreate(s.host, s.folders), CreateResult::kStarted);
-  EXPECT_EQ(s.host.calls, (Lines{"Busy", "RunStarted", "RunEnded", "Replaced", "StartBuild", "Normal"}));
+  EXPECT_EQ(s.host.calls, (Lines{"Busy", "LookStarted", "LookEnded", "RunStarted", "RunEnded", "Replaced",
+                                 "BuildFilesStarted", "BuildFilesEnded", "StartBuild", "Normal"}));
   EXPECT_EQ(s.host.replaced, (std::vector<Replacements>{{3, 2, 2}}));
   const std::string geta = kGetaMark;
   EXPECT_EQ(VolumeLinesOf(s.File("TextDat.c1")), (Lines{"line one", "x" + geta + "y" + geta, geta}));
@@ -589,7 +617,7 @@ TEST(CreateCommand, InvalidTextEndsTheRun) {
   }
   EXPECT_EQ(VolumeLinesOf(s.File("TextDat.c1")), (Lines{std::string(20000, 'a')}));
   EXPECT_EQ(s.Listing(), (Lines{"TextDat.c1", "TextDat.c2", "makefile.org"}));
-  EXPECT_EQ(s.host.calls, (Lines{"Busy", "RunStarted", "RunEnded", "Normal"}));
+  EXPECT_EQ(s.host.calls, (Lines{"Busy", "LookStarted", "LookEnded", "RunStarted", "RunEnded", "Normal"}));
 }
 
 // The check that no output is the input counts the volumes of the text as it
