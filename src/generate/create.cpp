@@ -40,10 +40,10 @@ std::optional<Detection> Look(TextInput& input, CreateHost& host) {
   host.RunStarted();
   RunEnd end{host};
   std::optional<Detection> found = LookAtText(input, [&] {
-    if (host.Aborted()) return false;
     host.HandleMessages();
-    return true;
+    return !host.Aborted();
   });
+  // A click handled before the last read counts too.
   if (host.Aborted()) return std::nullopt;
   return found;
 }

@@ -15,9 +15,9 @@
 //     included; it must not throw.
 //   - Then the look at the text (LookAtText, reading.h: kLookLimit bytes at
 //     most, stopped once the answer is settled) as a run of its own:
-//     RunStarted, then before each read Aborted (true stops the look) and
-//     HandleMessages, then RunEnded. A look stopped, or Aborted after it, ends
-//     the command with nothing written (kAborted).
+//     RunStarted, then before each read HandleMessages and Aborted (true
+//     stops the look), then RunEnded. A look stopped, or Aborted after it,
+//     ends the command with nothing written (kAborted).
 //   - Then ChooseReading once, with what the look found, whatever that is, and
 //     with the run ended (the window at rest). The answer is how the text is
 //     read; std::nullopt ends the command with nothing written (kCancelled).

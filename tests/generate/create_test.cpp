@@ -13,6 +13,7 @@
 #include "generate/messages.h"
 #include "generate/textdat_decode.h"
 #include "text/errors.h"
+#include "text/reading.h"
 #include "text/recode.h"
 #include "text/temp_files.h"
 
@@ -272,6 +273,57 @@ TEST(CreateCommand, SecondRunInsideTheFirstIsRefused) {
   std::filesystem::remove(s.File("makefile.org"));
   EXPECT_THROW(RunCreate(s.host, s.folders), IoError);
   EXPECT_FALSE(CreateRunning());
+}
+
+// The look at the text is a run of its own: the host handles its input before
+// each read, and a click on Abort seen there ends the command before the
+// question, with nothing written.
+TEST(CreateCommand, AbortStopsTheLook) {
+  std::string text;  // valid UTF-8 all through: looked at to its end, in several reads
+  while (text.size() < 2 * kTextChunk + 100) text += "\u65E5\u672C\r\n";
+  for (int at : {1, 2}) {
+    SCOPED_TRACE(at);
+    Viewer s(text);
+    s.host.abortAtLook = at;
+    EXPECT_EQ(RunCreate(s.host, s.folders), CreateResult::kAborted);
+    EXPECT_EQ(s.host.lookMessages, at);
+    EXPECT_TRUE(s.host.found.empty());
+    EXPECT_EQ(s.host.calls, (Lines{"Busy", "LookStarted", "LookEnded", "Normal"}));
+    EXPECT_EQ(s.Listing(), (Lines{"makefile.org"}));
+  }
+  Viewer s(text);
+  EXPECT_EQ(RunCreate(s.host, s.folders), CreateResult::kStarted);
+  EXPECT_EQ(s.host.lookMessages, 4);  // three reads of the text, one that finds its end
+}
+
+// The build files handle input before each volume's files and before the
+// batch file: a stop asked for there leaves the files written so far, writes
+// no batch file (an earlier one stays) and starts nothing.
+TEST(CreateCommand, AStopDuringTheBuildFilesWritesNoBatchFile) {
+  struct Case {
+    int at;  // the build files' HandleMessages that sees the stop
+    Lines listing;
+  };
+  const Case cases[] = {
+      {1, {"AdiGen.bat", "TextDat.c1", "TextDat.c2", "TextDat.c3", "makefile.org"}},
+      {2, {"AdiGen.bat", "TextDat.c1", "TextDat.c2", "TextDat.c3", "make1", "makefile.org", "response.1"}},
+      {4,
+       {"AdiGen.bat", "TextDat.c1", "TextDat.c2", "TextDat.c3", "make1", "make2", "make3", "makefile.org",
+        "response.1", "response.2", "response.3"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.at);
+    Viewer s(JoinCrLf({std::string(20000, 'a'), std::string(20000, 'b'), std::string(20000, 'c')}));
+    WriteFileBytes(s.File("AdiGen.bat"), "earlier");
+    s.host.stopAtBuild = c.at;
+    int volumes = 0;
+    EXPECT_EQ(RunCreate(s.host, s.folders, &volumes), CreateResult::kAborted);
+    EXPECT_EQ(volumes, 3);
+    EXPECT_EQ(s.Listing(), c.listing);
+    EXPECT_EQ(ReadFileBytes(s.File("AdiGen.bat")), "earlier");
+    EXPECT_EQ(s.host.calls, (Lines{"Busy", "LookStarted", "LookEnded", "RunStarted", "RunEnded",
+                                   "BuildFilesStarted", "BuildFilesEnded", "Normal"}));
+  }
 }
 
 // One run at a time writes into a viewer folder; the lock goes with its holder.
