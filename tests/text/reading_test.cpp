@@ -464,7 +464,8 @@ TEST(ConvertedReading, RewindStartsTheTextAndTheCountAgain) {
 TEST(LookAtText, TheReaderReadsWhatTheLookReadFirst) {
   std::string big;
   for (int i = 0; big.size() < kLookLimit + kTextChunk; ++i) big += std::to_string(i) + " " + kA + "\r\n";
-  const std::string texts[] = {"a\r\nb", kNihongo + "\n" + kA + "\n", big.substr(0, kTextChunk + 5), big};
+  const std::string texts[] = {"a\r\nb", kNihongo + "\n" + kA + "\n", big.substr(0, big.find('\n', kTextChunk) + 1),
+                               big};
   for (const std::string& text : texts) {
     SCOPED_TRACE(text.size());
     TempFolder dir;
