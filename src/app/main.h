@@ -80,7 +80,8 @@ class TMainFm : public forms::TForm {
   void SysSetBtnClick(forms::TObject* Sender);
   // A file dropped from the shell becomes the input file.
   void FormDropFiles(forms::TObject* Sender, const std::vector<std::wstring>& Files);
-  // A close during a run aborts the run; the window closes once it is over.
+  // A close during a run aborts the run, at any point of it; the window
+  // closes once it is over.
   void FormCloseQuery(forms::TObject* Sender, bool& CanClose);
 
   // Enables or disables the password's label, then its edit; the password's
@@ -110,6 +111,9 @@ class TMainFm : public forms::TForm {
   bool running_ = false;
   // The window was asked to close during the run; it closes when the run is over.
   bool closeRequested_ = false;
+  // Presses of Abort and closes asked for during runs, counted: the build
+  // files stop at one that comes after they began.
+  unsigned stopsAsked_ = 0;
 };
 
 }  // namespace pagex

@@ -125,7 +125,10 @@ void TMainFm::Button1Click(forms::TObject*) {
 
 void TMainFm::PasswordEdKeyPress(forms::TObject*, char& Key) { Key = FilterPasswordChar(Key); }
 
-void TMainFm::AbortBtnClick(forms::TObject*) { Aborted = true; }
+void TMainFm::AbortBtnClick(forms::TObject*) {
+  Aborted = true;
+  ++stopsAsked_;
+}
 
 void TMainFm::AboutBtnClick(forms::TObject*) { aboutBox_.ShowModal(); }
 
@@ -159,11 +162,14 @@ class TMainFm::Host final : public CreateHost {
   void InputError(const std::string& message) override { forms::ShowErrorDialog(message); }
 
   // A text that reading converted would give otherwise than reading it as it
-  // stands: the user chooses. Asked before the hourglass shows and before
-  // anything is written.
+  // stands: the user chooses, with the window at rest and before anything is
+  // written. A close asked for while the question waits makes any answer a
+  // Cancel.
   ReadChoice ChooseReading(const Detection& found) override {
     if (!found.Convertible()) return ReadOptions{};
-    switch (forms::AskYesNoCancel(ReadingQuestion(found))) {
+    const forms::Answer answer = forms::AskYesNoCancel(ReadingQuestion(found));
+    if (f_.closeRequested_) return std::nullopt;
+    switch (answer) {
       case forms::Answer::kYes: return found.Conversion();
       case forms::Answer::kNo: return ReadOptions{};
       case forms::Answer::kCancel: break;
@@ -180,16 +186,21 @@ class TMainFm::Host final : public CreateHost {
     forms::Screen().SetCursor(busy ? forms::crHourGlass : forms::crDefault);
   }
 
-  // The writer's run: the Abort button shows and takes the focus from the
-  // create button, which is disabled with the settings button, so that no
-  // second run starts inside this one and the folders stay as they are.
+  // A run (the look, the writer): the Abort button shows and takes the focus
+  // from the create button, which is disabled with the settings button, so
+  // that no second run starts inside this one and the folders stay as they
+  // are.
   void RunStarted() override {
-    forms::Screen().SetCursor(forms::crHourGlass);
-    f_.AbortBtn->SetVisible(true);
+    ShowRun();
     f_.Aborted = false;
-    f_.PagexMkBtn->SetEnabled(false);
-    f_.SysSetBtn->SetEnabled(false);
   }
+  // The build files show the run as the writer does; Aborted keeps what the
+  // writer saw, and only a stop asked for from here on ends them.
+  void BuildFilesStarted() override {
+    ShowRun();
+    stopsBefore_ = f_.stopsAsked_;
+  }
+  bool StopBuildFiles() override { return f_.stopsAsked_ != stopsBefore_; }
   void RunEnded() noexcept override {
     f_.PagexMkBtn->SetEnabled(true);
     f_.SysSetBtn->SetEnabled(true);
@@ -198,8 +209,8 @@ class TMainFm::Host final : public CreateHost {
     forms::Screen().SetCursor(forms::crDefault);
   }
   bool Aborted() override { return f_.Aborted; }
-  // The only time the window responds during the run: a click on Abort, a
-  // change of the password, a close (FormCloseQuery) take effect here.
+  // The only times the window responds during the command: a click on Abort,
+  // a change of the password, a close (FormCloseQuery) take effect here.
   void HandleMessages() override { forms::Application().ProcessMessages(); }
 
   void StartBuild(const std::string& batch, const std::string& folder) override {
@@ -211,7 +222,15 @@ class TMainFm::Host final : public CreateHost {
   }
 
  private:
+  void ShowRun() {
+    forms::Screen().SetCursor(forms::crHourGlass);
+    f_.AbortBtn->SetVisible(true);
+    f_.PagexMkBtn->SetEnabled(false);
+    f_.SysSetBtn->SetEnabled(false);
+  }
+
   TMainFm& f_;
+  unsigned stopsBefore_ = 0;  // f_.stopsAsked_ when the build files began
 };
 
 template <class Work>
@@ -258,11 +277,14 @@ int TMainFm::MakeTextDatFiles() {
 }
 
 // A close during a run would leave the run going in a hidden window: the run
-// is aborted instead (the volume begun after this is still written in full),
-// its build is not started, and the window closes when it is over.
+// is aborted instead, at whatever point it is (the look stops, the question
+// counts as Cancel, the volume begun after this is still written in full, the
+// build files stop before the batch file), its build is not started, and the
+// window closes when it is over.
 void TMainFm::FormCloseQuery(forms::TObject*, bool& CanClose) {
   if (!running_) return;
   Aborted = true;
+  ++stopsAsked_;
   closeRequested_ = true;
   CanClose = false;
 }

@@ -16,6 +16,7 @@
 #include "text/osfile.h"
 #include "text/reading.h"
 #include "text/textfile.h"
+#include "text/textinput.h"
 #include "version.h"
 
 namespace pagex {
@@ -45,6 +46,8 @@ constexpr char kUsage[] =
     "            back INPUT exactly (as read with --encoding and --lf-ends-line),\n"
     "            cut where the fit rule cuts it, and that the run (AdiGen.bat) has as\n"
     "            many volumes as INPUT gives\n"
+    "  INPUT     the text: a file, or - for the standard input; either is read\n"
+    "            once, from its start, so a pipe serves as well as a file\n"
     "\n"
     "options:\n"
     "  --title TITLE        add-in title, at most 61 bytes\n"
@@ -60,7 +63,7 @@ constexpr char kUsage[] =
     "                       read as it stands), utf-8, utf-16 (the byte order of\n"
     "                       its BOM, little-endian without one), utf-16le,\n"
     "                       utf-16be, or auto (what INPUT looks like, its LF line\n"
-    "                       ends included)\n"
+    "                       ends included, by its first MiB)\n"
     "  --lf-ends-line       a line feed alone ends a line too; by default only a\n"
     "                       carriage return does, and a lone LF is a byte of its\n"
     "                       line\n"
@@ -85,7 +88,8 @@ constexpr char kUsage[] =
     "  an error naming its line. INPUT itself is only read. Without these\n"
     "  options, a text that looks like UTF-8 (a BOM, or valid UTF-8 with a\n"
     "  character of more than one byte), UTF-16 (a BOM) or has LF line ends and\n"
-    "  no CR is read as it stands, with a hint on standard error.\n"
+    "  no CR is read as it stands, with a hint on standard error. How a text\n"
+    "  looks is told by its first MiB (1,048,576 bytes) at most.\n"
     "\n"
     "exit status: 0 success, 1 failure, 2 usage error\n";
 
@@ -108,6 +112,14 @@ std::string PathOf(const Argument& a, const char* what) {
                           "another file or folder",
                           what, a.text.c_str(), a.changed.c_str()),
                    false);
+}
+
+// INPUT as the messages name it.
+std::string InputName(const std::string& path) { return path == "-" ? kStandardInputName : path; }
+
+// Opens INPUT, once for the whole command: "-" is the standard input.
+TextInput OpenInput(const std::string& path) {
+  return path == "-" ? TextInput(OsFile::StandardInput()) : TextInput::Open(path);
 }
 
 // The arguments of one command: its operands and its options' values.
@@ -234,7 +246,7 @@ class ReadingOptions {
       r.encoding = TextEncoding::kUtf16Be;
     }
     if (lf_) r.lfEndsLine = true;
-    if (!given_ && found.Convertible()) console.Message(Hint(path, found));
+    if (!given_ && found.Convertible()) console.Message(Hint(InputName(path), found));
     return r;
   }
 
@@ -258,6 +270,15 @@ class ReadingOptions {
   std::string encoding_;
   bool lf_ = false;
 };
+
+// Opens INPUT, looks at it and reads it, from its first byte, as the options
+// say.
+TextReader ReadInput(const std::string& path, const ReadingOptions& reading, Console& console) {
+  TextInput input = OpenInput(path);
+  const Detection found = *LookAtText(input);
+  const ReadOptions options = reading.Choose(path, found, console);
+  return TextReader(std::move(input), options);
+}
 
 // What a converted reading replaced, told on standard error.
 void ReportReplacements(const Replacements& r, Console& console) {
@@ -341,6 +362,7 @@ class ConsoleCreateHost : public CreateHost {
         build_(!p.Has("--no-build")) {}
 
   std::string SourceFile() override { return source_; }
+  TextInput OpenSource(const std::string& path) override { return OpenInput(path); }
   std::string AddinTitle() override { return title_; }
   std::string AddinFileName() override { return name_; }
   std::string VolumePassword() override { return password_; }
@@ -403,6 +425,7 @@ int Generate(const std::vector<Argument>& args, Console& console) {
     case CreateResult::kBusy:
       return kExitUsage;
     case CreateResult::kCancelled:  // the console's reading is never a stop
+    case CreateResult::kAborted:    // nor does it abort
       return kExitFailure;
     case CreateResult::kNoVolumes:
       console.Message("pagexgen: the input holds no text; nothing written\n");
@@ -429,7 +452,7 @@ int Plan(const std::vector<Argument>& args, Console& console) {
   const Parsed p = Parse(args, {kEncodingOption, kLfOption}, {"INPUT"});
   const ReadingOptions reading(p);
   const std::string path = PathOf(p.operands[0], "INPUT");
-  TextReader in(path, reading.Choose(path, DetectText(path), console));
+  TextReader in = ReadInput(path, reading, console);
   console.Output("volume  first line   last line       bytes   TextSize\n");
   PlanVolumes(in, [&](const VolumePlan& v) {
     console.Output(Format("%6d %11llu %11llu %11llu %10llu\n", v.number,
@@ -506,7 +529,7 @@ int Verify(const std::vector<Argument>& args, Console& console) {
   const std::string password = PasswordOf(p);
 
   const std::string path = PathOf(p.operands[0], "INPUT");
-  TextReader in(path, reading.Choose(path, DetectText(path), console));
+  TextReader in = ReadInput(path, reading, console);
   // The run's own count of volumes: the input must give exactly as many.
   const std::optional<int> run = VolumesOfRun(folder);
   VolumeLines lines(in);  // the input cut by the writer's own rules

@@ -25,6 +25,7 @@ const wchar_t* OperationText(IoOperation operation) {
     case IoOperation::kClose: return L"ファイルを閉じられません:";
     case IoOperation::kOpenFolder: return L"フォルダを開けません:";
     case IoOperation::kStart: return L"バッチファイルを起動できません:";
+    case IoOperation::kRemove: return L"ファイルを削除できません:";
     case IoOperation::kUnknown: break;
   }
   return L"ファイル:";

@@ -5,6 +5,8 @@
 #include "text/errors.h"
 #include "text/filethread.h"
 #include "text/osfile.h"
+#include "text/textfile.h"
+#include "text/textinput.h"
 
 namespace pagex {
 
@@ -26,6 +28,26 @@ struct BusyCursor {
   explicit BusyCursor(CreateHost& h) : host(h) { host.SetBusyCursor(true); }
   ~BusyCursor() { host.SetBusyCursor(false); }
 };
+
+// Ends a run of the host's (the look, the build files) on every way out.
+struct RunEnd {
+  WriterHost& host;
+  ~RunEnd() { host.RunEnded(); }
+};
+
+// The look at the text, shown as a run: the window handles its input between
+// reads, and Abort or a close stops it. No answer when it was stopped.
+std::optional<Detection> Look(TextInput& input, CreateHost& host) {
+  host.RunStarted();
+  RunEnd end{host};
+  std::optional<Detection> found = LookAtText(input, [&] {
+    host.HandleMessages();
+    return !host.Aborted();
+  });
+  // A click handled before the last read counts too.
+  if (host.Aborted()) return std::nullopt;
+  return found;
+}
 
 // The title's and the name's first fault, as the message to show; empty when
 // none.
@@ -124,7 +146,7 @@ class RunHost final : public WriterHost {
  private:
   CreateHost& host_;
   const std::string& folder_;
-  const FileId& input_;  // set by the writer before RunStarted
+  const FileId& input_;
 };
 
 }  // namespace
@@ -148,19 +170,26 @@ CreateResult RunCreate(CreateHost& host, RunFolders folders, int* volumes) {
     templ.Read(&byte, 1);
     templ.Close();
   }
+  // The text is opened once: what the look reads is read again by the writer,
+  // so a pipe or a device gives its text whole.
+  const std::string source = host.SourceFile();
+  TextInput input = host.OpenSource(source);
+  BusyCursor busy(host);
+  const std::optional<Detection> found = Look(input, host);
+  if (!found) return CreateResult::kAborted;
   // How to read the text: asked before anything is written, so that a stop
   // leaves everything as it was.
-  const std::string source = host.SourceFile();
-  const ReadChoice reading = host.ChooseReading(DetectText(source));
+  const ReadChoice reading = host.ChooseReading(*found);
   if (!reading) return CreateResult::kCancelled;
   // One run at a time writes into a viewer folder, in this process or any other.
   FolderLock lock;
   if (!lock.TryLock(folders.pagexSrc)) throw Error(msg::kFolderInUse + folders.pagexSrc);
-  BusyCursor busy(host);
-  FileId input;
+  TextReader in(std::move(input), *reading);
+  const FileId inputId = in.Id();
+  const FileId* notInput = inputId == FileId{} ? nullptr : &inputId;
   Replacements replaced;
-  RunHost run(host, folders.pagexSrc, input);
-  const int v = MakeTextDatFiles(source, folders.pagexSrc, run, &input, *reading, &replaced);
+  RunHost run(host, folders.pagexSrc, inputId);
+  const int v = MakeTextDatFiles(in, folders.pagexSrc, run, &replaced);
   if (volumes) *volumes = v;
   if (v == 0) return CreateResult::kNoVolumes;
   if (replaced.count > 0) host.Replaced(replaced);
@@ -175,17 +204,28 @@ CreateResult RunCreate(CreateHost& host, RunFolders folders, int* volumes) {
     host.InputError(error);
     return CreateResult::kInputChanged;
   }
-  // The make files are written here, between reads of the template; the
-  // response files and the batch file, which take no reading, by a second
-  // thread meanwhile. All are written and closed before the build starts.
-  FileThread files;
-  for (int n = 1; n <= v; ++n) {
-    const std::string addin = VolumeAddinName(name, n, v);
-    WriteVolumeMakeFile(folders.pagexSrc, n, addin, &input);
-    WriteResponseFile(folders.pagexSrc, n, VolumeTitle(title, n, v), addin, &input, &files);
+  {
+    // The build files of thousands of volumes take a while: the host handles
+    // its input before each volume's, and a stop asked for meanwhile ends the
+    // command before the batch file, so that nothing is started.
+    host.BuildFilesStarted();
+    RunEnd end{host};
+    // The make files are written here, between reads of the template; the
+    // response files and the batch file, which take no reading, by a second
+    // thread meanwhile. All are written and closed before the build starts.
+    FileThread files;
+    for (int n = 1; n <= v; ++n) {
+      host.HandleMessages();
+      if (host.StopBuildFiles()) return CreateResult::kAborted;
+      const std::string addin = VolumeAddinName(name, n, v);
+      WriteVolumeMakeFile(folders.pagexSrc, n, addin, notInput);
+      WriteResponseFile(folders.pagexSrc, n, VolumeTitle(title, n, v), addin, notInput, &files);
+    }
+    host.HandleMessages();
+    if (host.StopBuildFiles()) return CreateResult::kAborted;
+    WriteBatchFile(folders, name, v, notInput, &files);
+    files.Finish();
   }
-  WriteBatchFile(folders, name, v, &input, &files);
-  files.Finish();
   host.StartBuild(JoinPath(folders.pagexSrc, kBatchFileName), folders.pagexSrc);
   return CreateResult::kStarted;
 }

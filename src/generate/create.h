@@ -12,37 +12,49 @@
 //     A-Z and 0-9, at most 26; one asked for (PasswordWanted) must not be
 //     empty. Then the template is opened once, so that a missing or
 //     unreadable one raises IoError before anything is written.
-//   - Then it looks at the source file (DetectText, reading.h: one read at
-//     most, stopped once the answer is settled) and calls ChooseReading once,
-//     with what it found, whatever that is. The answer is how the text is
-//     read; std::nullopt ends the command with nothing written and no other
-//     hook called (kCancelled). The default reads the text as it stands. A
-//     host that asks its user (convert? read as it stands? stop?) asks only
-//     when found.Convertible(): the text looks like UTF-8 or UTF-16 or has LF
-//     line ends; found.Conversion() is the reading that converts it, and
-//     ReadOptions{} the reading as it stands. A source file that cannot be
-//     opened or read raises IoError here, before any other hook is called.
-//     Nothing is locked or written while ChooseReading waits for its user.
+//   - Then it opens the source file (OpenSource), once for the whole command:
+//     one that cannot be opened raises IoError before any other hook is
+//     called.
 //   - Then SetBusyCursor(true). From here SetBusyCursor(false) is called
 //     exactly once on every way out, as the command's last act, an exception
 //     included; it must not throw.
+//   - Then the look at the text (LookAtText, reading.h: kLookLimit bytes at
+//     most, stopped once the answer is settled) as a run of its own:
+//     RunStarted, then before each read HandleMessages and Aborted (true
+//     stops the look), then RunEnded. A look stopped, or Aborted after it,
+//     ends the command with nothing written (kAborted).
+//   - Then ChooseReading once, with what the look found, whatever that is, and
+//     with the run ended (the window at rest). The answer is how the text is
+//     read; std::nullopt ends the command with nothing written (kCancelled).
+//     The default reads the text as it stands. A host that asks its user
+//     (convert? read as it stands? stop?) asks only when found.Convertible():
+//     the text looks like UTF-8 or UTF-16 or has LF line ends;
+//     found.Conversion() is the reading that converts it, and ReadOptions{}
+//     the reading as it stands. Nothing is locked or written while
+//     ChooseReading waits for its user.
 //   - Then the writer's run (RunStarted ... RunEnded, HandleMessages between
-//     volumes), reading the text as chosen. Just before the first volume, the
-//     viewer folder's AdiGen.bat of an earlier run is removed, so that a run
-//     that fails leaves no batch file that builds another text's add-ins from
-//     its volumes. Each volume's password passes the rule above again (a
-//     fault raises an Error before the volume is begun): a converted reading's lines are
-//     those of the CP932 text it gives, an invalid byte sequence raises
-//     InvalidText (an Error naming the line and column). When the run has
-//     written volumes and the reading replaced characters that have no CP932
-//     form by the geta mark, Replaced is called once, right after the run
-//     (the cursor is then the normal one, as the writer leaves it) and before
-//     anything else, whatever follows. After it the title, the name and the
-//     password are read again and checked again, since the user may have
-//     changed them while the writer let input through: a fault now goes to InputError, the
-//     volumes written stay, no build file is written and nothing is started
-//     (kInputChanged).
-//   - Then the build files and StartBuild, once. The folders are those given
+//     volumes), reading the text as chosen from its first byte. Just before
+//     the first volume, the viewer folder's AdiGen.bat of an earlier run is
+//     removed, so that a run that fails leaves no batch file that builds
+//     another text's add-ins from its volumes. Each volume's password passes
+//     the rule above again (a fault raises an Error before the volume is
+//     begun). A converted reading's lines are those of the CP932 text it
+//     gives, an invalid byte sequence raises InvalidText (an Error naming the
+//     line and column). When the run has written volumes and the reading
+//     replaced characters that have no CP932 form by the geta mark, Replaced
+//     is called once, right after the run (the cursor is then the normal one,
+//     as the writer leaves it) and before anything else, whatever follows.
+//     After it the title, the name and the password are read again and
+//     checked again, since the user may have changed them while the writer
+//     let input through: a fault now goes to InputError, the volumes written
+//     stay, no build file is written and nothing is started (kInputChanged).
+//   - Then the build files, as a run of their own: BuildFilesStarted, then
+//     for each volume HandleMessages and StopBuildFiles (true ends the command
+//     there: the make and response files written so far stay, the batch file
+//     is neither written nor started, kAborted) and the volume's make and
+//     response files; then once more HandleMessages and StopBuildFiles, the
+//     batch file, RunEnded.
+//   - Then StartBuild, once. The folders are those given
 //     to RunCreate, copied at its start: a change of the settings during the
 //     run applies to the next run.
 //   - A RunCreate called while one is in progress (from inside
@@ -59,6 +71,7 @@
 #include "generate/inputs.h"
 #include "generate/textdat.h"
 #include "text/reading.h"
+#include "text/textinput.h"
 
 namespace pagex {
 
@@ -69,6 +82,9 @@ class CreateHost : public WriterHost {
  public:
   // The inputs, read afresh at each call (CP932 text, exactly as given).
   virtual std::string SourceFile() = 0;
+  // Opens the source file that SourceFile() named. The default opens it as a
+  // file; a console may take a name of its own for its standard input.
+  virtual TextInput OpenSource(const std::string& path) { return TextInput::Open(path); }
   virtual std::string AddinTitle() = 0;
   virtual std::string AddinFileName() = 0;
   // Shows an error in the user's input; the command then ends.
@@ -93,6 +109,12 @@ class CreateHost : public WriterHost {
   // A converted reading replaced characters without a CP932 form: how many,
   // and the line and column (in characters) of the first.
   virtual void Replaced(const Replacements& replaced) { (void)replaced; }
+  // The build files are written: show the run again as RunStarted does, but
+  // leave Aborted as the volumes left it. RunEnded ends it.
+  virtual void BuildFilesStarted() {}
+  // Tested before each volume's build files and before the batch file: true
+  // when a stop (Abort, a close) was asked for since BuildFilesStarted.
+  virtual bool StopBuildFiles() { return false; }
 };
 
 enum class CreateResult {
@@ -103,6 +125,8 @@ enum class CreateResult {
   kStarted,       // build files written, StartBuild called
   kBusy,          // a run is already in progress; nothing done
   kCancelled,     // ChooseReading gave no reading; nothing written
+  kAborted,       // stopped during the look (nothing written) or during the
+                  // build files (no batch file written, nothing started)
 };
 
 // Runs the create command with the folder settings of this moment.

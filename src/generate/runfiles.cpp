@@ -46,6 +46,7 @@ int NumberAfter(std::string_view name, std::string_view prefix) {
 // is the input.
 void CheckOutputsAreNotInput(TextReader& in, const std::string& folder) {
   const FileId input = in.Id();
+  if (input == FileId{}) return;  // a pipe or a device: no file of the folder
   std::string hit;   // the output path that is the input
   int hitNumber = 0; // its volume number; 0 for the batch file
   auto consider = [&](const std::string& name, int n) {
@@ -76,8 +77,14 @@ void CheckOutputsAreNotInput(TextReader& in, const std::string& folder) {
     PlanVolumes(in, [&](const VolumePlan& plan) { planned = plan.number; });
   } catch (const Error&) {
   }
-  in.Rewind();
   if (planned > 0 && hitNumber <= planned) throw OutputIsInput(hit);
+  // An input that cannot go back to its start (a FIFO in the folder) has
+  // been read; it is an output all the same.
+  try {
+    in.Rewind();
+  } catch (const IoError&) {
+    throw OutputIsInput(hit);
+  }
 }
 
 }  // namespace pagex

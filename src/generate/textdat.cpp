@@ -18,12 +18,16 @@ struct RunGuard {
 int MakeTextDatFiles(const std::string& source, const std::string& folder, WriterHost& host,
                      FileId* inputId, const ReadOptions& reading, Replacements* replaced) {
   TextReader in(source, reading);
+  if (inputId) *inputId = in.Id();
+  return MakeTextDatFiles(in, folder, host, replaced);
+}
 
+int MakeTextDatFiles(TextReader& in, const std::string& folder, WriterHost& host, Replacements* replaced) {
   // The listing's check gives the clear message before anything is written;
   // each output is checked again where it is opened.
   CheckOutputsAreNotInput(in, folder);
   const FileId input = in.Id();
-  if (inputId) *inputId = input;
+  const FileId* notInput = input == FileId{} ? nullptr : &input;
 
   host.RunStarted();
   RunGuard guard{host};
@@ -38,7 +42,7 @@ int MakeTextDatFiles(const std::string& source, const std::string& folder, Write
     const int volume = written + 1;
     const std::string password = host.VolumePassword();
     host.VolumeBegins(volume);
-    TextWriter out(JoinPath(folder, TextDatName(volume)), &input, &files);
+    TextWriter out(JoinPath(folder, TextDatName(volume)), notInput, &files);
     std::string_view line;
     if (password.empty()) {
       WritePlainHeader(out);

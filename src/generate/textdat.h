@@ -3,8 +3,9 @@
 // for a volume whose password is not empty, the enciphered form.
 //
 // How a host drives it (the window and the console are the two hosts):
-//   - MakeTextDatFiles opens the input and checks that no output is the input;
-//     a failure there raises before any hook is called.
+//   - MakeTextDatFiles opens the input (or takes the reader given) and checks
+//     that no output is the input; a failure there raises before any hook is
+//     called.
 //   - Then RunStarted, once. From here RunEnded is called exactly once on every
 //     way out, an exception included.
 //   - For each volume: Aborted (true ends the run before the volume), then
@@ -65,6 +66,10 @@ class WriterHost {
 // Abort, the text converted so far, which may go beyond the last volume).
 int MakeTextDatFiles(const std::string& source, const std::string& folder, WriterHost& host,
                      FileId* input = nullptr, const ReadOptions& reading = {},
+                     Replacements* replaced = nullptr);
+// The same for a text already open, read by `in` from its first byte; `in`
+// is closed at the end.
+int MakeTextDatFiles(TextReader& in, const std::string& folder, WriterHost& host,
                      Replacements* replaced = nullptr);
 
 }  // namespace pagex

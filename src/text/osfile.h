@@ -46,6 +46,9 @@ class OsFile {
   // written: OutputIsInput is raised. The test is made on the opened file,
   // before it is emptied, so no other name, link or race gets past it.
   static OsFile Create(const std::string& path, const FileId* notThis = nullptr);
+  // The process's standard input, for reading, as a file of its own: closing
+  // it leaves the standard input open. Its failures name kStandardInputName.
+  static OsFile StandardInput();
 
   bool IsOpen() const { return static_cast<bool>(handle_); }
   // Reads up to n bytes; 0 only at the end of the file.
@@ -54,6 +57,8 @@ class OsFile {
   void Write(const void* buf, std::size_t n);
   // Moves back to the start of the file.
   void Rewind();
+  // FileId{} for a file that has none: a pipe or a device on Windows (a
+  // path never names one of those as a file of a run).
   FileId Id() const;
   // Closes the file, raising a failure of the close itself.
   void Close();
@@ -71,6 +76,9 @@ class OsFile {
   std::string path_;      // as opened, for the errors that name it
   bool writing_ = false;  // made by Create
 };
+
+// How failures of the standard input name it.
+inline constexpr char kStandardInputName[] = "standard input";
 
 // The identity of the file or folder that path names; false when it names none.
 bool PathId(const std::string& path, FileId& id);

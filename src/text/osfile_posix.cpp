@@ -38,6 +38,12 @@ std::intptr_t OsFile::OpenHandle(const std::string& path, bool write, bool empty
   return fd;
 }
 
+OsFile OsFile::StandardInput() {
+  const int fd = ::fcntl(0, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) throw IoError(errno, kStandardInputName, IoOperation::kOpenRead);
+  return OsFile(fd, kStandardInputName, false);
+}
+
 void OsFile::Empty() {
   // Only a regular file has a length to cut (a device such as a terminal has
   // none), and an empty one is left alone: on ext4 a cut to 0 bytes makes the

@@ -38,6 +38,16 @@ std::intptr_t OsFile::OpenHandle(const std::string& path, bool write, bool empty
   return reinterpret_cast<std::intptr_t>(h);
 }
 
+OsFile OsFile::StandardInput() {
+  const HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
+  HANDLE own = nullptr;
+  if (in == nullptr || in == INVALID_HANDLE_VALUE)
+    throw IoError(ERROR_INVALID_HANDLE, kStandardInputName, IoOperation::kOpenRead);
+  if (!::DuplicateHandle(::GetCurrentProcess(), in, ::GetCurrentProcess(), &own, 0, FALSE, DUPLICATE_SAME_ACCESS))
+    throw IoError(static_cast<int>(::GetLastError()), kStandardInputName, IoOperation::kOpenRead);
+  return OsFile(reinterpret_cast<std::intptr_t>(own), kStandardInputName, false);
+}
+
 void OsFile::Empty() {
   if (!::SetEndOfFile(H(handle_.get()))) Fail(static_cast<int>(::GetLastError()), IoOperation::kCreate);
 }
@@ -73,6 +83,7 @@ void OsFile::Rewind() {
 }
 
 FileId OsFile::Id() const {
+  if (::GetFileType(H(handle_.get())) != FILE_TYPE_DISK) return {};
   bool ok;
   FileId id = IdOfHandle(H(handle_.get()), ok);
   if (!ok) Fail(static_cast<int>(::GetLastError()), writing_ ? IoOperation::kWrite : IoOperation::kRead);

@@ -7,6 +7,7 @@
 #include "text/cp932.h"
 #include "text/cp932table.h"
 #include "text/osfile.h"
+#include "text/textinput.h"
 #include "text/utf.h"
 
 namespace pagex {
@@ -191,23 +192,26 @@ const std::uint16_t* Cp932Table() {
 
 std::uint16_t Cp932Form(char32_t c) { return c < 0x10000 ? Cp932Table()[c] : kNoCp932Form; }
 
-Detection DetectText(const std::string& path) {
-  OsFile file = OsFile::OpenRead(path);
-  constexpr std::size_t kChunk = kTextChunk;
-  std::unique_ptr<unsigned char[]> buf(new unsigned char[kChunk]);
+std::optional<Detection> LookAtText(TextInput& input, const std::function<bool()>& goOn) {
   Detector detector;
-  std::size_t kept = 0;  // bytes of a character cut by the last read, moved to the front
+  std::size_t fed = 0;  // bytes of those looked at that the detector has taken
   bool last = false;
-  while (!last && !detector.Settled()) {
-    const std::size_t got = file.Read(buf.get() + kept, kChunk - kept);
-    last = got == 0;
-    const std::size_t n = kept + got;
-    const std::size_t taken = detector.Feed(buf.get(), n, last);
-    kept = n - taken;
-    std::memmove(buf.get(), buf.get() + taken, kept);
+  while (!last && !detector.Settled() && input.looked().size() < kLookLimit) {
+    if (goOn && !goOn()) return std::nullopt;
+    const std::size_t room = kLookLimit - input.looked().size();
+    last = input.Look(room < kTextChunk ? room : kTextChunk) == 0;
+    // A character cut by the read stays untaken until its next bytes come.
+    const std::string_view bytes = input.looked();
+    fed += detector.Feed(reinterpret_cast<const unsigned char*>(bytes.data()) + fed, bytes.size() - fed, last);
   }
-  file.Close();
   return detector.Result();
+}
+
+Detection DetectText(const std::string& path) {
+  TextInput input = TextInput::Open(path);
+  const Detection found = *LookAtText(input);
+  input.Close();
+  return found;
 }
 
 }  // namespace pagex

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -30,7 +31,10 @@ struct ReadOptions {
   bool operator==(const ReadOptions&) const = default;
 };
 
-// What a text looks like, by its bytes up to the first Ctrl-Z (U+001A):
+class TextInput;
+
+// What a text looks like, by its bytes up to the first Ctrl-Z (U+001A) and
+// within its first kLookLimit bytes:
 //   - a byte order mark: UTF-8 (EF BB BF), UTF-16LE (FF FE), UTF-16BE (FE FF);
 //   - without one, UTF-8 when the whole text is valid UTF-8 and holds at least
 //     one character of more than one byte; CP932 otherwise, so a text of ASCII
@@ -54,10 +58,24 @@ struct Detection {
 // time.
 inline constexpr std::size_t kTextChunk = std::size_t{1} << 18;
 
-// Looks at the file: reads it once at most, in a buffer of fixed size, and
-// stops as soon as the answer is settled (a CP932 text with CR line ends is
-// settled by its first double-byte character and its first line end). Raises
-// IoError when the file cannot be opened or read.
+// The most bytes of a text that the look reads: an input without end (a
+// device, a pipe) is looked at for no longer, and what follows cannot change
+// the answer. A text whose first MiB is valid UTF-8 and holds a character of
+// more than one byte is taken for UTF-8, and one that has a line feed and no
+// carriage return there has LF line ends.
+inline constexpr std::size_t kLookLimit = std::size_t{1} << 20;
+
+// Looks at the text, reading it from its start in chunks of kTextChunk and
+// keeping what it reads in `input`, where a reader finds it again; stops as
+// soon as the answer is settled (a CP932 text with CR line ends is settled by
+// its first double-byte character and its first line end), at the end of the
+// text or after kLookLimit bytes. `goOn`, when given, is called before each
+// read: false stops the look, which then gives no answer. Raises IoError when
+// the input cannot be read.
+std::optional<Detection> LookAtText(TextInput& input, const std::function<bool()>& goOn = {});
+
+// Opens the file, looks at it and closes it. Raises IoError when the file
+// cannot be opened or read.
 Detection DetectText(const std::string& path);
 
 // The characters of a converted reading that have no CP932 form and were

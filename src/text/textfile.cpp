@@ -11,7 +11,10 @@ constexpr char kCr = 13, kLf = 10, kCtrlZ = 26;
 }
 
 TextReader::TextReader(const std::string& path, ReadOptions options)
-    : file_(OsFile::OpenRead(path)), options_(options), buf_(NewIoBuffer()) {
+    : TextReader(TextInput::Open(path), options) {}
+
+TextReader::TextReader(TextInput input, ReadOptions options)
+    : file_(std::move(input)), options_(options), buf_(NewIoBuffer()) {
   if (!options_.AsItStands()) {
     converter_ = std::make_unique<TextConverter>(options_);
     raw_.reset(new char[kRawSize]);

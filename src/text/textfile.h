@@ -20,6 +20,7 @@
 #include "text/reading.h"
 #include "text/filethread.h"
 #include "text/iobuffer.h"
+#include "text/textinput.h"
 
 namespace pagex {
 
@@ -28,6 +29,9 @@ class TextConverter;
 class TextReader {
  public:
   explicit TextReader(const std::string& path, ReadOptions options = {});
+  // Reads a text already open, from its first byte: the bytes a look at it
+  // kept come first.
+  explicit TextReader(TextInput input, ReadOptions options = {});
   ~TextReader();
   TextReader(TextReader&&) noexcept;
   TextReader& operator=(TextReader&&) noexcept;
@@ -76,7 +80,8 @@ class TextReader {
   }
 
   // Starts again from the first byte (a text that came whole in one load of
-  // the buffer is taken from there, not read again).
+  // the buffer is taken from there, not read again; otherwise the file is
+  // moved back, and one that cannot be raises IoError).
   void Rewind();
   FileId Id() const { return file_.Id(); }
   void Close() { file_.Close(); }
@@ -98,7 +103,7 @@ class TextReader {
   // takes, so one chunk fits the buffer.
   static constexpr std::size_t kRawSize = kTextChunk;
   static_assert(kRawSize <= kBufferSize);
-  OsFile file_;
+  TextInput file_;
   ReadOptions options_;
   IoBuffer buf_;
   std::size_t pos_ = 0, end_ = 0;

@@ -12,10 +12,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -207,6 +210,7 @@ enum class Reply {
   kNoButton,
   kEnter,  // the key, on the button that has the focus
   kEsc,
+  kCloseThenYes,  // the main window is closed, then Yes pressed
 };
 
 // Reads and closes every message box of the window's thread that comes up
@@ -252,6 +256,13 @@ class BoxWatch {
       case Reply::kNoButton: return testing::PressButton(box, IDNO);
       case Reply::kEnter: return Key(box, VK_RETURN);
       case Reply::kEsc: return Key(box, VK_ESCAPE);
+      case Reply::kCloseThenYes: {
+        // Sent, so that the close is handled (by the box's own message loop)
+        // before the button is pressed.
+        DWORD_PTR ignored;
+        ::SendMessageTimeoutW(MainFm()->Handle(), WM_CLOSE, 0, 0, SMTO_NORMAL, 10000, &ignored);
+        return testing::PressButton(box, IDYES);
+      }
     }
   }
   void Watch() {
@@ -385,6 +396,62 @@ class AtVolume {
   static inline AtVolume* active_ = nullptr;
 };
 
+// Runs `at` on the window's thread when it takes the message `message` posted
+// to `hwnd` from its queue, before the message is handled.
+class OnPosted {
+ public:
+  OnPosted(HWND hwnd, UINT message, std::function<void()> at)
+      : hwnd_(hwnd), message_(message), at_(std::move(at)),
+        hook_(::SetWindowsHookExW(WH_GETMESSAGE, &OnPosted::Hook, nullptr, ::GetCurrentThreadId())) {
+    active_ = this;
+  }
+  ~OnPosted() { active_ = nullptr; }
+
+ private:
+  static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* m = reinterpret_cast<const MSG*>(lParam);
+    if (code == HC_ACTION && wParam == PM_REMOVE && active_ && m->hwnd == active_->hwnd_ &&
+        m->message == active_->message_)
+      active_->at_();
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+  HWND hwnd_;
+  UINT message_;
+  std::function<void()> at_;
+  forms::ScopedHook hook_;
+  static inline OnPosted* active_ = nullptr;
+};
+
+// Ends the test process with a failure when it is not disarmed in time: a
+// window that hangs for good would otherwise hang the test with it.
+class Watchdog {
+ public:
+  explicit Watchdog(const char* what, std::chrono::seconds limit = std::chrono::seconds(120))
+      : thread_([this, what, limit] {
+          std::unique_lock<std::mutex> lock(mutex_);
+          if (!done_cv_.wait_for(lock, limit, [this] { return done_; })) {
+            std::fprintf(stderr, "FAILED: %s: the window still hangs after %d s\n", what,
+                         static_cast<int>(limit.count()));
+            std::fflush(stderr);
+            ::TerminateProcess(::GetCurrentProcess(), 1);
+          }
+        }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    done_cv_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable done_cv_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
 // An environment variable set while the object lives.
 class ScopedEnv {
  public:
@@ -412,6 +479,9 @@ class CreateTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Application().Initialize();
+    MakeWindows();
+  }
+  static void MakeWindows() {
     testing::StartProgram();
     ASSERT_TRUE(MainFm());
     MainFm()->Show();
@@ -1109,6 +1179,167 @@ TEST_F(CreateTest, MakeTextDatFilesCountsTheVolumesItWrote) {
   EXPECT_EQ(StateNow(), kIdle);
   EXPECT_EQ(Listing(w.viewer), (std::vector<std::string>{"TextDat.c1", "TextDat.c2", "TextDat.c3",
                                                          "TextDat.c4", kTemplateFileName}));
+}
+
+// --- A window that answers and tells the truth ---------------------------------
+
+// A device that never ends, as the input, is looked at for a while only and
+// then refused as a line too long, in the application's error box; nothing is
+// written.
+TEST_F(CreateTest, AnEndlessDeviceIsALineTooLong) {
+  Workspace w;
+  Fill("Z:\\dev\\zero", "T", "NAME");
+  Pressed pressed;
+  {
+    Watchdog watchdog("Z:\\dev\\zero as the input");
+    pressed = PressCreate();
+  }
+  ASSERT_EQ(pressed.boxes.size(), 1u);
+  const BoxContents& box = pressed.boxes[0];
+  EXPECT_EQ(box.caption, Application().Title());
+  EXPECT_EQ(Utf8(box.text),
+            Utf8(Cp932ToWide(WithClosingPeriod(Format(msg::kLineTooLongAtLeast, 1ull,
+                                                      static_cast<unsigned long long>(TextReader::kMeasureLimit),
+                                                      static_cast<unsigned>(kMaxLineLength))))));
+  EXPECT_EQ(Listing(w.viewer), std::vector<std::string>{kTemplateFileName});
+  EXPECT_EQ(StateNow(), kIdle);
+}
+
+// A pipe that gives the text slowly: its first bytes at once, the next ones
+// only when `more` is set, and its end when `done` is.
+class SlowPipe {
+ public:
+  SlowPipe()
+      : name_(L"\\\\.\\pipe\\pagex-slow-" + std::to_wstring(::GetCurrentProcessId())),
+        pipe_(::CreateNamedPipeW(name_.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 1 << 16,
+                                 1 << 16, 0, nullptr)),
+        more_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+        done_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+    EXPECT_NE(pipe_, INVALID_HANDLE_VALUE);
+    thread_ = std::thread([this] {
+      if (!::ConnectNamedPipe(pipe_, nullptr) && ::GetLastError() != ERROR_PIPE_CONNECTED) return;
+      Put("first bytes, ");
+      // Without a word from the test, the rest comes after a while all the same.
+      ::WaitForSingleObject(more_, 30000);
+      Put("more bytes\r\n");
+      ::WaitForSingleObject(done_, 30000);
+    });
+  }
+  ~SlowPipe() {
+    ::SetEvent(more_);
+    ::SetEvent(done_);
+    thread_.join();
+    ::CloseHandle(pipe_);
+    ::CloseHandle(more_);
+    ::CloseHandle(done_);
+  }
+  std::string Path() const {
+    std::string path;
+    EXPECT_TRUE(WideToCp932(name_, path));
+    return path;
+  }
+  void More() { ::SetEvent(more_); }
+  void Done() { ::SetEvent(done_); }
+
+ private:
+  void Put(std::string_view bytes) {
+    DWORD put = 0;
+    ::WriteFile(pipe_, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
+  }
+  std::wstring name_;
+  HANDLE pipe_, more_, done_;
+  std::thread thread_;
+};
+
+// While the text is looked at (here a pipe that waits for more), the window
+// shows the run: the hourglass, Abort to press, the create and settings
+// buttons off. A press of Abort there ends the command with nothing written
+// and nothing asked.
+TEST_F(CreateTest, TheLookShowsTheRunAndAbortStopsIt) {
+  Workspace w;
+  SlowPipe pipe;
+  Fill(pipe.Path(), "T", "NAME");
+  const HWND abortBtn = H(MainFm()->AbortBtn);
+  std::atomic<bool> shown{false};
+  std::vector<WindowState> atClick;
+  // From a thread of its own, since the window's thread waits for the pipe:
+  // once Abort shows, it is pressed, and the pipe gives its next bytes.
+  std::thread presser([&] {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!::IsWindowVisible(abortBtn) && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    shown = ::IsWindowVisible(abortBtn) != FALSE;
+    if (shown) ::PostMessageW(abortBtn, BM_CLICK, 0, 0);
+    pipe.More();
+  });
+  Pressed pressed;
+  {
+    Watchdog watchdog("a slow pipe as the input");
+    OnPosted click(abortBtn, BM_CLICK, [&] { atClick.push_back(StateNow()); });
+    pressed = PressCreate();
+  }
+  pipe.Done();
+  presser.join();
+  EXPECT_TRUE(shown) << "Abort did not show while the text was looked at";
+  EXPECT_EQ(atClick, (std::vector<WindowState>{{forms::crHourGlass, true, false, false}}));
+  EXPECT_TRUE(pressed.boxes.empty());
+  EXPECT_EQ(Listing(w.viewer), std::vector<std::string>{kTemplateFileName});
+  EXPECT_EQ(StateNow(), kIdle);
+}
+
+// The build files are written as the volumes are, with the window handling
+// its input before each volume's files, the hourglass on and Abort there to
+// press. Abort, or a close, there ends the command before the batch file:
+// none is written (the earlier one went before the first volume) and nothing
+// is started. (A press before the
+// last volume's writing is handled once the volumes are over.)
+TEST_F(CreateTest, TheBuildFilesAnswerAndAStopThereWritesNoBatch) {
+  for (const bool close : {false, true}) {
+    SCOPED_TRACE(close ? "close" : "Abort");
+    Workspace w;
+    Write(w.input, VolumesText(3));
+    Write(w.InViewer(kBatchFileName), "rem earlier\r\n");
+    Fill(w.input, "T", "NAME");
+    const HWND target = close ? MainFm()->Handle() : H(MainFm()->AbortBtn);
+    std::vector<WindowState> atStop;
+    Pressed pressed;
+    {
+      NoCommandInterpreter noStart;  // a start would say so in a box
+      OnPosted stop(target, close ? WM_CLOSE : BM_CLICK, [&] { atStop.push_back(StateNow()); });
+      AtVolume at([&](int n) {
+        if (n == 3) ::PostMessageW(target, close ? WM_CLOSE : BM_CLICK, 0, 0);
+      });
+      pressed = PressCreate();
+    }
+    EXPECT_TRUE(pressed.boxes.empty());
+    EXPECT_EQ(atStop, (std::vector<WindowState>{{forms::crHourGlass, true, false, false}}));
+    for (int v = 1; v <= 3; ++v) ExpectWholeVolume(w, v);
+    EXPECT_FALSE(Exists(w.InViewer(kBatchFileName)));
+    EXPECT_FALSE(Exists(w.InViewer(VolumeMakeFileName(3))));
+    if (!close) {
+      EXPECT_EQ(StateNow(), kIdle);
+      continue;
+    }
+    EXPECT_FALSE(MainFm()->Visible()) << "the window stayed open";
+    MSG quit;
+    EXPECT_TRUE(::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the message loop would go on";
+  }
+}
+
+// A close asked for while the question about the text waits makes its answer
+// a Cancel: Yes then writes nothing, and the window closes.
+TEST_F(CreateTest, AClosedWindowsQuestionIsCancelled) {
+  Workspace w;
+  Write(w.input, Utf8Lf(VolumesText(3)));
+  Fill(w.input, "T", "NAME");
+  const Pressed pressed = PressCreate(Reply::kCloseThenYes);
+  ASSERT_EQ(pressed.boxes.size(), 1u);
+  ExpectQuestionBox(pressed, L"この入力ファイルは行末が LF だけのようです。\nLF を行末として読み込みますか?\n\n"
+                             L"はい: LF を行末として読み込む\nいいえ: そのまま読み込む\nキャンセル: 中止");
+  EXPECT_EQ(Listing(w.viewer), std::vector<std::string>{kTemplateFileName});
+  EXPECT_FALSE(MainFm()->Visible()) << "the window stayed open";
+  MSG quit;
+  EXPECT_TRUE(::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the message loop would go on";
 }
 
 }  // namespace

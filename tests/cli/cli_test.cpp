@@ -87,6 +87,7 @@ TEST(CliUsage, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(r.code, kExitOk);
     EXPECT_NE(r.out.find("pagexgen verify INPUT [--viewer-dir DIR]"), std::string::npos);
     EXPECT_NE(r.out.find("a folder option left out is taken from PagexG.ini"), std::string::npos);
+    EXPECT_NE(r.out.find("INPUT     the text: a file, or - for the standard input"), std::string::npos);
     EXPECT_EQ(r.err, "");
   }
   CliRun v = RunTool({"--version"});

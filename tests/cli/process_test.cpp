@@ -1,17 +1,31 @@
 // pagexgen as a process on Linux: UTF-8 arguments become CP932 text, what
-// cannot become CP932 is refused, and so is a path that CP932 cannot hold.
+// cannot become CP932 is refused, and so is a path that CP932 cannot hold; a
+// text through a pipe or a FIFO gives what its file gives, and an input that
+// never ends is refused as a line too long.
 #ifndef _WIN32
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <thread>
 #include <tuple>
 
 #include "cli/cli_support.h"
+#include "generate/messages.h"
+#include "generate/volumes.h"
+#include "text/encoding.h"
+#include "text/recode.h"
+#include "text/textfile.h"
 
 namespace pagex::testing {
 namespace {
@@ -35,6 +49,207 @@ std::pair<int, std::string> RunPagexg(const std::vector<std::string>& args, cons
   int status = 0;
   ::waitpid(pid, &status, 0);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileBytes(errPath)};
+}
+
+// What a run of pagexgen with its standard input from a pipe gave.
+struct PipedRun {
+  int code = -1;  // -1: killed at the deadline
+  std::string out, err;
+};
+
+// Runs pagexgen with the arguments, its standard input a pipe that `feed`
+// writes to from a thread of its own (until it returns or the pipe is closed)
+// or, with no feed, /dev/null. Waits at most `deadline` for it to end, then
+// kills it.
+PipedRun RunPiped(const std::vector<std::string>& args, const TempFolder& dir,
+                  const std::function<void(int fd)>& feed = {},
+                  std::chrono::seconds deadline = std::chrono::seconds(60)) {
+  ::signal(SIGPIPE, SIG_IGN);  // a feed whose reader has gone fails with EPIPE
+  const std::string outPath = dir.File("stdout.txt"), errPath = dir.File("stderr.txt");
+  int p[2];
+  if (::pipe2(p, O_CLOEXEC) != 0) {
+    ADD_FAILURE() << "pipe";
+    return {};
+  }
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    int in = feed ? p[0] : ::open("/dev/null", O_RDONLY);
+    int o = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int e = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || o < 0 || e < 0 || ::dup2(in, 0) < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) ::_exit(126);
+    std::vector<char*> argv{const_cast<char*>(PAGEXGEN_EXE)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(PAGEXGEN_EXE, argv.data());
+    ::_exit(127);
+  }
+  ::close(p[0]);
+  std::thread feeder([&] {
+    if (feed) feed(p[1]);
+    ::close(p[1]);
+  });
+  PipedRun run;
+  int status = 0;
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  pid_t done = 0;
+  while ((done = ::waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (done == 0) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+  } else if (WIFEXITED(status)) {
+    run.code = WEXITSTATUS(status);
+  }
+  feeder.join();
+  run.out = ReadFileBytes(outPath);
+  run.err = ReadFileBytes(errPath);
+  return run;
+}
+
+// Writes all of `bytes`; false once the reader has gone.
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return true;
+}
+
+// A feed that writes the text in pieces of 1000 bytes, as a slow writer would.
+std::function<void(int)> Feed(const std::string& text) {
+  return [&text](int fd) {
+    for (std::size_t i = 0; i < text.size(); i += 1000)
+      if (!WriteAll(fd, std::string_view(text).substr(i, 1000))) return;
+  };
+}
+
+// The names and bytes of the files in a folder.
+std::map<std::string, std::string> FolderBytes(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    files[e.path().filename().string()] = ReadFileBytes(e.path().string());
+  return files;
+}
+
+// A text read through a pipe (as -, or as /dev/stdin), or from a FIFO gives
+// the very volumes of its file, in generate, plan and verify alike, whether
+// it is read as it stands or converted. The texts run over many reads of a
+// pipe, and the converted one is UTF-8 with LF line ends.
+TEST(CliProcess, APipedTextGivesWhatItsFileGives) {
+  std::string cp932;
+  for (int i = 0; i < 6; ++i) cp932 += ReadFileBytes(SAMPLE_TEXT);
+  const std::string utf8 = LfLineEnds(Cp932AsUtf8(cp932));
+  struct Reading {
+    const char* what;
+    const std::string& text;
+    std::vector<std::string> options;
+  };
+  const Reading readings[] = {
+      {"as it stands", cp932, {}},
+      {"UTF-8, LF ends a line", utf8, {"--encoding=utf-8", "--lf-ends-line"}},
+      {"auto", utf8, {"--encoding=auto"}},
+  };
+  for (const Reading& r : readings) {
+    SCOPED_TRACE(r.what);
+    ToolFolder f;
+    TempFolder dir;
+    const std::string input = f.File("in.txt");
+    WriteFileBytes(input, r.text);
+    auto with = [&](std::vector<std::string> args) {
+      args.insert(args.end(), r.options.begin(), r.options.end());
+      return args;
+    };
+    const PipedRun plan = RunPiped(with({"plan", input}), dir);
+    ASSERT_EQ(plan.code, kExitOk) << plan.err;
+    ASSERT_GT(std::count(plan.out.begin(), plan.out.end(), '\n'), 10) << plan.out;
+    const PipedRun made = RunPiped(with({"generate", input, "--title", "T", "--name", "N", "--viewer-dir",
+                                         f.viewer(), "--no-build"}),
+                                   dir);
+    ASSERT_EQ(made.code, kExitOk) << made.err;
+    const auto want = FolderBytes(f.viewer());
+
+    // The FIFO is opened by pagexgen and written to by the feed.
+    const std::string fifo = dir.File("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Opened for writing once pagexgen has it open for reading (an open
+    // that waited would wait for ever if pagexgen failed before its own).
+    auto throughFifo = [&](int) {
+      int fd = -1;
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while ((fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0 && errno == ENXIO &&
+             std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (fd < 0) return;
+      ::fcntl(fd, F_SETFL, 0);
+      Feed(r.text)(fd);
+      ::close(fd);
+    };
+    struct Way {
+      const char* input;
+      std::function<void(int)> feed;
+    };
+    const Way ways[] = {{"-", Feed(r.text)}, {"/dev/stdin", Feed(r.text)}, {fifo.c_str(), throughFifo}};
+    for (const Way& way : ways) {
+      SCOPED_TRACE(way.input);
+      const PipedRun planned = RunPiped(with({"plan", way.input}), dir, way.feed);
+      EXPECT_EQ(planned.code, kExitOk) << planned.err;
+      EXPECT_EQ(planned.out, plan.out);
+
+      ToolFolder g;
+      const PipedRun generated = RunPiped(
+          with({"generate", way.input, "--title", "T", "--name", "N", "--viewer-dir", g.viewer(), "--no-build"}),
+          dir, way.feed);
+      EXPECT_EQ(generated.code, kExitOk) << generated.err;
+      std::string summary = made.err;
+      summary.replace(summary.find(f.viewer()), f.viewer().size(), g.viewer());
+      EXPECT_EQ(generated.err, summary);
+      EXPECT_TRUE(FolderBytes(g.viewer()) == want) << "the files differ from those of the file";
+
+      const PipedRun verified = RunPiped(with({"verify", way.input, "--viewer-dir", f.viewer()}), dir, way.feed);
+      EXPECT_EQ(verified.code, kExitOk) << verified.err;
+      EXPECT_EQ(verified.out.rfind("verified: ", 0), 0u) << verified.out;
+    }
+  }
+}
+
+// An input that never ends, a device of NUL bytes or a line of letters
+// through a pipe, read as it stands or as auto finds it, ends at once with
+// the error of a line too long, measured as far as the reader measures.
+TEST(CliProcess, EndlessInputEndsAsALineTooLong) {
+  auto endless = [](int fd) {
+    const std::string letters(1 << 16, 'a');
+    while (WriteAll(fd, letters)) {
+    }
+  };
+  std::string tooLong;
+  ASSERT_TRUE(Cp932ToUtf8(Format(msg::kLineTooLongAtLeast, 1ull,
+                                 static_cast<unsigned long long>(TextReader::kMeasureLimit),
+                                 static_cast<unsigned>(kMaxLineLength)),
+                          tooLong));
+  struct Case {
+    std::vector<std::string> args;
+    bool endlessPipe;
+  };
+  ToolFolder f;
+  const Case cases[] = {
+      {{"plan", "/dev/zero"}, false},
+      {{"plan", "--encoding=auto", "/dev/zero"}, false},
+      {{"plan", "-"}, true},
+      {{"plan", "--encoding=auto", "-"}, true},
+      {{"verify", "-", "--viewer-dir", f.viewer()}, true},
+      {{"generate", "-", "--title", "T", "--name", "N", "--viewer-dir", f.viewer(), "--no-build"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    TempFolder dir;
+    const PipedRun r = RunPiped(c.args, dir, c.endlessPipe ? std::function<void(int)>(endless) : nullptr);
+    ASSERT_NE(r.code, -1) << "still running at the deadline";
+    EXPECT_EQ(r.code, kExitFailure);
+    EXPECT_NE(r.err.find(tooLong), std::string::npos) << r.err;
+  }
+  EXPECT_FALSE(FileExists(f.ViewerFile("TextDat.c1")));
 }
 
 TEST(CliProcess, Utf8ArgumentsArriveAsCp932) {

@@ -1,15 +1,23 @@
 // pagexgen.exe as a process: UTF-16 arguments become CP932 text without any
 // best-fit mapping, so a path whose characters CP932 holds only as other
-// characters is refused and the look-alike file beside it is left alone.
+// characters is refused and the look-alike file beside it is left alone; its
+// standard input, as INPUT -, gives what a file gives; a device without end
+// is refused as a line too long.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/cli.h"
+#include "generate/messages.h"
+#include "generate/volumes.h"
 #include "text/encoding.h"
+#include "text/errors.h"
+#include "text/recode.h"
 #include "text/osfile.h"
 #include "text/program_run_win.h"
 #include "text/temp_files.h"
@@ -64,6 +72,74 @@ TEST(CliProcessWin, PathsWithoutAnExactCp932FormAreRefused) {
       << r.err;
   EXPECT_FALSE(WideExists(fullwidth + L"\\TextDat.c1"));
   EXPECT_FALSE(WideExists(minus + L"\\TextDat.c1"));
+}
+
+// The names and bytes of the files in a folder (CP932 paths).
+std::vector<std::pair<std::string, std::string>> FolderBytes(const std::string& folder) {
+  std::vector<std::pair<std::string, std::string>> files;
+  ListFolder(folder, [&](const std::string& name) {
+    if (name != "." && name != "..") files.emplace_back(name, ReadFileBytes(JoinPath(folder, name)));
+  });
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// A text given as standard input (INPUT -) through a pipe gives the volumes
+// of its file, as it stands and converted, in plan and generate.
+TEST(CliProcessWin, StandardInputGivesWhatTheFileGives) {
+  std::string cp932;
+  for (int i = 0; i < 4; ++i) cp932 += ReadFileBytes(SAMPLE_TEXT);
+  const std::string utf8 = LfLineEnds(Cp932AsUtf8(cp932));
+  struct Reading {
+    const char* what;
+    const std::string& text;
+    std::vector<std::wstring> options;
+  };
+  const Reading readings[] = {{"as it stands", cp932, {}}, {"auto", utf8, {L"--encoding=auto"}}};
+  for (const Reading& r : readings) {
+    SCOPED_TRACE(r.what);
+    TempFolder dir;
+    WriteFileBytes(dir.File("in.txt"), r.text);
+    const std::wstring file = Cp932ToWide(dir.File("in.txt"));
+    std::vector<std::string> viewers;
+    std::vector<std::string> plans;
+    for (const std::wstring& input : {file, std::wstring(L"-")}) {
+      const std::string* feed = input == L"-" ? &r.text : nullptr;
+      std::vector<std::wstring> plan = {L"plan", input};
+      plan.insert(plan.end(), r.options.begin(), r.options.end());
+      const ProgramRun planned = RunProgram(PAGEXGEN_EXE, plan, dir, feed);
+      EXPECT_EQ(planned.code, static_cast<DWORD>(kExitOk)) << planned.err;
+      plans.push_back(planned.out);
+
+      const std::string viewer = dir.File(input == L"-" ? "piped" : "file");
+      EXPECT_TRUE(::CreateDirectoryW(Cp932ToWide(viewer).c_str(), nullptr));
+      WriteFileBytes(JoinPath(viewer, "makefile.org"), "TARGET = X\r\nOBJS = Y\r\n");
+      std::vector<std::wstring> generate = {L"generate", input,           L"--title", L"T", L"--name", L"N",
+                                            L"--viewer-dir", Cp932ToWide(viewer), L"--no-build"};
+      generate.insert(generate.end(), r.options.begin(), r.options.end());
+      const ProgramRun generated = RunProgram(PAGEXGEN_EXE, generate, dir, feed);
+      EXPECT_EQ(generated.code, static_cast<DWORD>(kExitOk)) << generated.err;
+      viewers.push_back(viewer);
+    }
+    EXPECT_GT(std::count(plans[0].begin(), plans[0].end(), '\n'), 5) << plans[0];
+    EXPECT_EQ(plans[1], plans[0]);
+    EXPECT_TRUE(FolderBytes(viewers[1]) == FolderBytes(viewers[0])) << "the files differ from those of the file";
+  }
+}
+
+// A device that never ends (Z:\dev\zero, /dev/zero under Wine) is looked at for
+// a while only, then refused as a line too long.
+TEST(CliProcessWin, AnEndlessDeviceIsALineTooLong) {
+  TempFolder dir;
+  // Standard error is a file here: the message comes as CP932 bytes.
+  const std::string tooLong = Format(msg::kLineTooLongAtLeast, 1ull,
+                                     static_cast<unsigned long long>(TextReader::kMeasureLimit),
+                                     static_cast<unsigned>(kMaxLineLength));
+  for (const wchar_t* encoding : {L"--encoding=cp932", L"--encoding=auto"}) {
+    const ProgramRun r = RunProgram(PAGEXGEN_EXE, {L"plan", L"Z:\\dev\\zero", encoding}, dir);
+    EXPECT_EQ(r.code, static_cast<DWORD>(kExitFailure)) << r.err;
+    EXPECT_NE(r.err.find(tooLong), std::string::npos) << r.err;
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "generate/messages.h"
 #include "generate/textdat_decode.h"
 #include "text/errors.h"
+#include "text/reading.h"
 #include "text/recode.h"
 #include "text/temp_files.h"
 
@@ -29,11 +30,16 @@ using testing::WriteFileBytes;
 using Lines = std::vector<std::string>;
 
 // A host that holds the window's inputs and records what the command does.
+// The runs are recorded by what they run: the look ("LookStarted" ...
+// "LookEnded"), the writer ("RunStarted" ... "RunEnded") and the build files
+// ("BuildFilesStarted" ... "BuildFilesEnded").
 struct FakeHost : CreateHost {
   std::string source, title = "Sample", name = "ABCDEFGH";
-  int abortAtMessages = 0;  // the HandleMessages call that sees a click (0: none)
+  int abortAtMessages = 0;  // the writer's HandleMessages call that sees a click (0: none)
+  int abortAtLook = 0;      // the look's HandleMessages call that sees a click (0: none)
+  int stopAtBuild = 0;      // the build files' HandleMessages call that sees a click (0: none)
   // What the user does while the writer lets input through, at the n-th
-  // HandleMessages.
+  // HandleMessages of the writer.
   std::function<void(int)> duringRun;
   std::string password;
   bool passwordWanted = false;  // the window's password box
@@ -47,8 +53,9 @@ struct FakeHost : CreateHost {
   std::vector<Replacements> replaced;
   std::string inputError;
   std::string batch, buildFolder;
-  int messages = 0;
-  bool aborted = false;
+  int messages = 0, lookMessages = 0, buildMessages = 0;  // HandleMessages calls of each run
+  bool aborted = false, stopBuild = false;
+  std::string stage;  // the run in progress: "Look", "Run", "BuildFiles"
 
   std::string SourceFile() override { return source; }
   std::string AddinTitle() override { return title; }
@@ -63,13 +70,28 @@ struct FakeHost : CreateHost {
     batch = b;
     buildFolder = folder;
   }
-  void RunStarted() override { calls.push_back("RunStarted"); }
-  void RunEnded() noexcept override { calls.push_back("RunEnded"); }
+  void RunStarted() override {
+    stage = found.empty() ? "Look" : "Run";
+    aborted = false;
+    calls.push_back(stage + "Started");
+  }
+  void RunEnded() noexcept override { calls.push_back(stage + "Ended"); }
   bool Aborted() override { return aborted; }
   void HandleMessages() override {
-    if (++messages == abortAtMessages) aborted = true;
-    if (duringRun) duringRun(messages);
+    if (stage == "Look") {
+      if (++lookMessages == abortAtLook) aborted = true;
+    } else if (stage == "BuildFiles") {
+      if (++buildMessages == stopAtBuild) stopBuild = true;
+    } else {
+      if (++messages == abortAtMessages) aborted = true;
+      if (duringRun) duringRun(messages);
+    }
   }
+  void BuildFilesStarted() override {
+    stage = "BuildFiles";
+    calls.push_back("BuildFilesStarted");
+  }
+  bool StopBuildFiles() override { return stopBuild; }
   std::string VolumePassword() override { return password; }
   bool PasswordWanted() override { return passwordWanted; }
   bool StartsBuild() override { return startsBuild; }
@@ -126,6 +148,11 @@ Lines VolumeLinesOf(const std::string& path, const std::string& password = "") {
   return DecodeTextDat(path, password).lines;
 }
 
+// The hooks of a command that looks, writes, writes the build files and
+// starts the build.
+const Lines kBuilt = {"Busy",     "LookStarted",       "LookEnded",       "RunStarted",
+                      "RunEnded", "BuildFilesStarted", "BuildFilesEnded", "StartBuild", "Normal"};
+
 std::string TwoVolumes() { return JoinCrLf({std::string(20000, 'a'), std::string(20000, 'b')}); }
 
 // The worked example: title Sample, name ABCDEFGH, 2 volumes.
@@ -148,7 +175,7 @@ TEST(CreateCommand, WorkedExample) {
   EXPECT_EQ(ReadFileBytes(s.File("response.2")), "Sample 2\r\nABCDEFG2\r\nadi\r\ny\r\n");
   EXPECT_EQ(s.host.batch, s.File("AdiGen.bat"));
   EXPECT_EQ(s.host.buildFolder, s.folders.pagexSrc);
-  EXPECT_EQ(s.host.calls, (Lines{"Busy", "RunStarted", "RunEnded", "StartBuild", "Normal"}));
+  EXPECT_EQ(s.host.calls, kBuilt);
 }
 
 // One volume: the title and name without a number, the file names with 1.
@@ -208,7 +235,8 @@ TEST(CreateCommand, InputsChangedDuringTheRun) {
       EXPECT_EQ(s.host.inputError, c.message);
       // The volumes stay; no build file is written and nothing is started.
       EXPECT_EQ(s.Listing(), (Lines{"TextDat.c1", "TextDat.c2", "makefile.org"}));
-      EXPECT_EQ(s.host.calls, (Lines{"Busy", "RunStarted", "RunEnded", "InputError", "Normal"}));
+      EXPECT_EQ(s.host.calls,
+                (Lines{"Busy", "LookStarted", "LookEnded", "RunStarted", "RunEnded", "InputError", "Normal"}));
     } else {
       EXPECT_EQ(r, CreateResult::kStarted);
       EXPECT_EQ(ReadFileBytes(s.File("response.2")), "New 2\r\nXYZ2\r\nadi\r\ny\r\n");
@@ -254,12 +282,64 @@ TEST(CreateCommand, SecondRunInsideTheFirstIsRefused) {
   EXPECT_TRUE(runningInside);
   EXPECT_EQ(inner, (std::vector<CreateResult>{CreateResult::kBusy}));
   EXPECT_FALSE(CreateRunning());
-  EXPECT_EQ(s.host.calls, (Lines{"Busy", "RunStarted", "RunEnded", "StartBuild", "Normal"}));
+  EXPECT_EQ(s.host.calls, kBuilt);
 
   // A run that ends by an error leaves no run behind it either.
   std::filesystem::remove(s.File("makefile.org"));
   EXPECT_THROW(RunCreate(s.host, s.folders), IoError);
   EXPECT_FALSE(CreateRunning());
+}
+
+// The look at the text is a run of its own: the host handles its input before
+// each read, and a click on Abort seen there ends the command before the
+// question, with nothing written.
+TEST(CreateCommand, AbortStopsTheLook) {
+  std::string text;  // valid UTF-8 all through: looked at to its end, in several reads
+  while (text.size() < 2 * kTextChunk + 100) text += "\u65E5\u672C\r\n";
+  for (int at : {1, 2}) {
+    SCOPED_TRACE(at);
+    Viewer s(text);
+    s.host.abortAtLook = at;
+    EXPECT_EQ(RunCreate(s.host, s.folders), CreateResult::kAborted);
+    EXPECT_EQ(s.host.lookMessages, at);
+    EXPECT_TRUE(s.host.found.empty());
+    EXPECT_EQ(s.host.calls, (Lines{"Busy", "LookStarted", "LookEnded", "Normal"}));
+    EXPECT_EQ(s.Listing(), (Lines{"makefile.org"}));
+  }
+  Viewer s(text);
+  EXPECT_EQ(RunCreate(s.host, s.folders), CreateResult::kStarted);
+  EXPECT_EQ(s.host.lookMessages, 4);  // three reads of the text, one that finds its end
+}
+
+// The build files handle input before each volume's files and before the
+// batch file: a stop asked for there leaves the files written so far, writes
+// no batch file (an earlier one went before the first volume) and starts
+// nothing.
+TEST(CreateCommand, AStopDuringTheBuildFilesWritesNoBatchFile) {
+  struct Case {
+    int at;  // the build files' HandleMessages that sees the stop
+    Lines listing;
+  };
+  const Case cases[] = {
+      {1, {"TextDat.c1", "TextDat.c2", "TextDat.c3", "makefile.org"}},
+      {2, {"TextDat.c1", "TextDat.c2", "TextDat.c3", "make1", "makefile.org", "response.1"}},
+      {4,
+       {"TextDat.c1", "TextDat.c2", "TextDat.c3", "make1", "make2", "make3", "makefile.org",
+        "response.1", "response.2", "response.3"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.at);
+    Viewer s(JoinCrLf({std::string(20000, 'a'), std::string(20000, 'b'), std::string(20000, 'c')}));
+    WriteFileBytes(s.File("AdiGen.bat"), "earlier");
+    s.host.stopAtBuild = c.at;
+    int volumes = 0;
+    EXPECT_EQ(RunCreate(s.host, s.folders, &volumes), CreateResult::kAborted);
+    EXPECT_EQ(volumes, 3);
+    EXPECT_EQ(s.Listing(), c.listing);
+    EXPECT_FALSE(FileExists(s.File("AdiGen.bat")));
+    EXPECT_EQ(s.host.calls, (Lines{"Busy", "LookStarted", "LookEnded", "RunStarted", "RunEnded",
+                                   "BuildFilesStarted", "BuildFilesEnded", "Normal"}));
+  }
 }
 
 // One run at a time writes into a viewer folder; the lock goes with its holder.
@@ -274,7 +354,7 @@ TEST(CreateCommand, ViewerFolderInUseIsRefused) {
     } catch (const Error& e) {
       EXPECT_EQ(std::string(e.what()), msg::kFolderInUse + s.folders.pagexSrc);
     }
-    EXPECT_TRUE(s.host.calls.empty());
+    EXPECT_EQ(s.host.calls, (Lines{"Busy", "LookStarted", "LookEnded", "Normal"}));
     EXPECT_EQ(s.Listing(), (Lines{"makefile.org"}));
   }
   EXPECT_EQ(RunCreate(s.host, s.folders), CreateResult::kStarted);
@@ -293,7 +373,7 @@ TEST(CreateCommand, OutputThatIsTheInputIsFoundWhereItIsOpened) {
       std::function<void()> onStart;
       void RunStarted() override {
         FakeHost::RunStarted();
-        onStart();
+        if (stage == "Run") onStart();
       }
     };
     LinkingHost host;
@@ -365,7 +445,7 @@ TEST(CreateCommand, NoVolumes) {
   EXPECT_EQ(RunCreate(s.host, s.folders), CreateResult::kNoVolumes);
   EXPECT_EQ(s.Listing(), (Lines{"AdiGen.bat", "makefile.org"}));
   EXPECT_EQ(ReadFileBytes(s.File("AdiGen.bat")), "earlier");
-  EXPECT_EQ(s.host.calls, (Lines{"Busy", "RunStarted", "RunEnded", "Normal"}));
+  EXPECT_EQ(s.host.calls, (Lines{"Busy", "LookStarted", "LookEnded", "RunStarted", "RunEnded", "Normal"}));
 }
 
 TEST(CreateCommand, HigherNumberedFilesOfAnEarlierRunStay) {
@@ -451,7 +531,7 @@ TEST(CreateCommand, AnEarlierRunsBatchFileGoesBeforeTheFirstVolume) {
     WriteFileBytes(JoinPath(s.File("AdiGen.bat"), "x"), "x");
     EXPECT_THROW(RunCreate(s.host, s.folders), IoError);
     EXPECT_EQ(s.Listing(), (Lines{"AdiGen.bat", "makefile.org"}));
-    EXPECT_EQ(s.host.calls, (Lines{"Busy", "RunStarted", "RunEnded", "Normal"}));
+    EXPECT_EQ(s.host.calls, (Lines{"Busy", "LookStarted", "LookEnded", "RunStarted", "RunEnded", "Normal"}));
   }
   {  // refused by the inputs
     Viewer s(TwoVolumes());
@@ -658,14 +738,14 @@ TEST(CreateCommand, WriterErrorsWriteNoBuildFile) {
     WriteFileBytes(s.host.source, TwoVolumes());
     EXPECT_THROW(RunCreate(s.host, s.folders), Error);
     EXPECT_EQ(s.Listing(), (Lines{"make2", "makefile.org"}));
-    EXPECT_EQ(s.host.calls, (Lines{"Busy", "Normal"}));
+    EXPECT_EQ(s.host.calls, (Lines{"Busy", "LookStarted", "LookEnded", "Normal"}));
   }
 }
 
 ReadChoice Convert(const Detection& d) { return d.Conversion(); }
 
 // The window's three answers to its question: convert, read the text as it
-// stands, stop. Asked once, before any other hook.
+// stands, stop. Asked once, after the look and before anything else.
 TEST(CreateCommand, ReadingIsChosenBeforeAnythingIsWritten) {
   const std::string text = "first\n\u65E5\u672C\n";  // UTF-8 with LF line ends
   const Detection utf8Lf{TextEncoding::kUtf8, false, true};
@@ -674,7 +754,7 @@ TEST(CreateCommand, ReadingIsChosenBeforeAnythingIsWritten) {
     s.host.choose = [](const Detection&) { return std::nullopt; };
     EXPECT_EQ(RunCreate(s.host, s.folders), CreateResult::kCancelled);
     EXPECT_EQ(s.host.found, (std::vector<Detection>{utf8Lf}));
-    EXPECT_TRUE(s.host.calls.empty());
+    EXPECT_EQ(s.host.calls, (Lines{"Busy", "LookStarted", "LookEnded", "Normal"}));
     EXPECT_EQ(s.Listing(), (Lines{"makefile.org"}));
   }
   {  // the default: as it stands, one line holding the bytes unchanged
@@ -687,9 +767,9 @@ TEST(CreateCommand, ReadingIsChosenBeforeAnythingIsWritten) {
     Viewer s(text);
     s.host.choose = Convert;
     EXPECT_EQ(RunCreate(s.host, s.folders), CreateResult::kStarted);
-    EXPECT_EQ(s.host.foundAt, (std::vector<std::size_t>{0}));
+    EXPECT_EQ(s.host.foundAt, (std::vector<std::size_t>{3}));
     EXPECT_EQ(VolumeLinesOf(s.File("TextDat.c1")), (Lines{"first", "\x93\xFA\x96\x7B"}));
-    EXPECT_EQ(s.host.calls, (Lines{"Busy", "RunStarted", "RunEnded", "StartBuild", "Normal"}));
+    EXPECT_EQ(s.host.calls, kBuilt);
   }
   {  // a CP932 text with CR LF line ends is found to be one
     Viewer s(TwoVolumes());
@@ -767,7 +847,8 @@ TEST(CreateCommand, ReplacedCharactersAreReported) {
   Viewer s("line one\r\nx\U0001F600y\u4E02\r\n\u00E9");  // an emoji, a CJK character outside JIS X 0208, é
   s.host.choose = Convert;
   EXPECT_EQ(RunCreate(s.host, s.folders), CreateResult::kStarted);
-  EXPECT_EQ(s.host.calls, (Lines{"Busy", "RunStarted", "RunEnded", "Replaced", "StartBuild", "Normal"}));
+  EXPECT_EQ(s.host.calls, (Lines{"Busy", "LookStarted", "LookEnded", "RunStarted", "RunEnded", "Replaced",
+                                 "BuildFilesStarted", "BuildFilesEnded", "StartBuild", "Normal"}));
   EXPECT_EQ(s.host.replaced, (std::vector<Replacements>{{3, 2, 2}}));
   const std::string geta = kGetaMark;
   EXPECT_EQ(VolumeLinesOf(s.File("TextDat.c1")), (Lines{"line one", "x" + geta + "y" + geta, geta}));
@@ -787,7 +868,7 @@ TEST(CreateCommand, InvalidTextEndsTheRun) {
   }
   EXPECT_EQ(VolumeLinesOf(s.File("TextDat.c1")), (Lines{std::string(20000, 'a')}));
   EXPECT_EQ(s.Listing(), (Lines{"TextDat.c1", "TextDat.c2", "makefile.org"}));
-  EXPECT_EQ(s.host.calls, (Lines{"Busy", "RunStarted", "RunEnded", "Normal"}));
+  EXPECT_EQ(s.host.calls, (Lines{"Busy", "LookStarted", "LookEnded", "RunStarted", "RunEnded", "Normal"}));
 }
 
 // The batch file writes its working copies (makefile, TextDat.c) and deletes

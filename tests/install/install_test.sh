@@ -21,4 +21,5 @@ done
 for opt in --title --name --password --viewer-dir --lsic-bin --save-dir --no-build --encoding --lf-ends-line; do
   grep -q -- "$opt" <<<"$text" || { echo "manual page lacks: $opt"; exit 1; }
 done
+grep -q -- "- for the standard input" <<<"$text" || { echo "manual page lacks: INPUT -"; exit 1; }
 echo "installed: $prog, $page"

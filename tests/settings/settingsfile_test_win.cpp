@@ -178,7 +178,9 @@ TEST_P(SettingsFile, AFailedWriteNamesTheFile) {
       const std::string text = e.what();
       const std::string first = path + kCannotWriteTail;
       EXPECT_EQ(text.substr(0, text.find('\n')), first);
-      if (text.size() > first.size()) EXPECT_EQ(text.substr(first.size(), 10), "\nI/O \xB4\xD7\xB0 (");
+      if (text.size() > first.size()) {
+        EXPECT_EQ(text.substr(first.size(), 10), "\nI/O \xB4\xD7\xB0 (");
+      }
     }
   }
   EXPECT_FALSE(Exists(JoinPath(folder_, "missing")));

@@ -1,12 +1,15 @@
 // Running a Windows program from a test: its arguments quoted for the C
-// runtime's parser, standard output and standard error to files.
+// runtime's parser, standard output and standard error to files, standard
+// input from a pipe that a thread fills, when given.
 #pragma once
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "text/encoding.h"
@@ -37,10 +40,11 @@ struct ProgramRun {
   std::string out, err;  // bytes: neither is a console
 };
 
-// Runs `exe` (a CP932 path) with the arguments and waits for it; its standard
-// output and error go to files in `dir`.
+// Runs `exe` (a CP932 path) with the arguments and waits for it, a minute at
+// most (then it is ended); its standard output and error go to files in
+// `dir`, and `input`, when given, comes through a pipe as its standard input.
 inline ProgramRun RunProgram(const std::string& exe, const std::vector<std::wstring>& args,
-                             const TempFolder& dir) {
+                             const TempFolder& dir, const std::string* input = nullptr) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   const std::string outPath = dir.File("stdout.txt"), errPath = dir.File("stderr.txt");
   auto create = [&](const std::string& path) {
@@ -54,19 +58,46 @@ inline ProgramRun RunProgram(const std::string& exe, const std::vector<std::wstr
   const std::wstring wideExe = Cp932ToWide(exe);
   std::wstring line = QuotedArgument(wideExe);
   for (const std::wstring& a : args) line += L" " + QuotedArgument(a);
+  HANDLE inRead = nullptr, inWrite = nullptr;
+  if (input) {
+    EXPECT_TRUE(::CreatePipe(&inRead, &inWrite, &inherit, 0));
+    ::SetHandleInformation(inWrite, HANDLE_FLAG_INHERIT, 0);
+  }
   STARTUPINFOW si{};
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = inRead;
   si.hStdOutput = out;
   si.hStdError = err;
   PROCESS_INFORMATION pi{};
   if (::CreateProcessW(wideExe.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
-    EXPECT_EQ(::WaitForSingleObject(pi.hProcess, 60000), static_cast<DWORD>(WAIT_OBJECT_0));
+    if (inRead) ::CloseHandle(inRead);
+    // Fed from a thread: the program reads while it is written; a program
+    // that has gone ends the feed.
+    std::thread feed([&] {
+      if (!inWrite) return;
+      for (std::size_t i = 0; i < input->size();) {
+        DWORD put = 0;
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(input->size() - i, 4096));
+        if (!::WriteFile(inWrite, input->data() + i, want, &put, nullptr) || put == 0) break;
+        i += put;
+      }
+      ::CloseHandle(inWrite);
+    });
+    const DWORD waited = ::WaitForSingleObject(pi.hProcess, 60000);
+    EXPECT_EQ(waited, static_cast<DWORD>(WAIT_OBJECT_0)) << exe << " still runs after a minute";
+    if (waited != WAIT_OBJECT_0) {
+      ::TerminateProcess(pi.hProcess, ~0u);
+      ::WaitForSingleObject(pi.hProcess, INFINITE);
+    }
     ::GetExitCodeProcess(pi.hProcess, &run.code);
+    feed.join();
     ::CloseHandle(pi.hProcess);
     ::CloseHandle(pi.hThread);
   } else {
     ADD_FAILURE() << "cannot start " << exe << ": error " << ::GetLastError();
+    if (inRead) ::CloseHandle(inRead);
+    if (inWrite) ::CloseHandle(inWrite);
   }
   ::CloseHandle(out);
   ::CloseHandle(err);

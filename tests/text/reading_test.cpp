@@ -15,6 +15,7 @@
 #include "text/recode.h"
 #include "text/temp_files.h"
 #include "text/textfile.h"
+#include "text/textinput.h"
 
 namespace pagex {
 namespace {
@@ -454,6 +455,62 @@ TEST(ConvertedReading, RewindStartsTheTextAndTheCountAgain) {
     EXPECT_EQ(in.replacements(), (Replacements{1, 1, 2}));
     in.Rewind();
   }
+}
+
+// The look keeps what it reads, and the reader of the same input reads it
+// first: the lines are those of the file read afresh, as it stands and
+// converted, for texts that the look reads in one chunk, in several, and only
+// in part (beyond its limit).
+TEST(LookAtText, TheReaderReadsWhatTheLookReadFirst) {
+  std::string big;
+  for (int i = 0; big.size() < kLookLimit + kTextChunk; ++i) big += std::to_string(i) + " " + kA + "\r\n";
+  const std::string texts[] = {"a\r\nb", kNihongo + "\n" + kA + "\n", big.substr(0, big.find('\n', kTextChunk) + 1),
+                               big};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.size());
+    TempFolder dir;
+    WriteFileBytes(dir.File("in.txt"), text);
+    for (const ReadOptions options : {ReadOptions{}, ReadOptions{kUtf8, true}}) {
+      TextInput input = TextInput::Open(dir.File("in.txt"));
+      const std::optional<Detection> found = LookAtText(input);
+      ASSERT_TRUE(found);
+      EXPECT_LE(input.looked().size(), kLookLimit);
+      EXPECT_EQ(input.looked(), std::string_view(text).substr(0, input.looked().size()));
+      TextReader in(std::move(input), options);
+      Lines lines;
+      std::string_view line;
+      while (!in.Eof()) {
+        in.ReadLine(line);
+        lines.emplace_back(line);
+      }
+      EXPECT_TRUE(lines == ReadFile(dir.File("in.txt"), options).lines);
+    }
+  }
+}
+
+// The look reads no more than its limit: what lies beyond cannot change its
+// answer, and an input without end is looked at for no longer. goOn false
+// stops it without an answer.
+TEST(LookAtText, ReadsNoMoreThanItsLimit) {
+  TempFolder dir;
+  // ASCII with CR LF to the limit: CP932; UTF-8 beyond it is not seen.
+  std::string text;
+  while (text.size() < kLookLimit) text += "abcdefg\r\n";
+  WriteFileBytes(dir.File("in.txt"), text + kNihongo + "\r\n");
+  TextInput input = TextInput::Open(dir.File("in.txt"));
+  EXPECT_EQ(Show(*LookAtText(input)), Show({}));
+  EXPECT_EQ(input.looked().size(), kLookLimit);
+
+  int calls = 0;
+  TextInput stopped = TextInput::Open(dir.File("in.txt"));
+  EXPECT_FALSE(LookAtText(stopped, [&] { return ++calls < 2; }));
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(stopped.looked().size(), kTextChunk);
+#ifndef _WIN32
+  TextInput zeros = TextInput::Open("/dev/zero");
+  EXPECT_EQ(Show(*LookAtText(zeros)), Show({}));
+  EXPECT_EQ(zeros.looked().size(), kLookLimit);
+#endif
 }
 
 }  // namespace
