@@ -38,6 +38,7 @@ class TMainFm : public forms::TForm {
   // The window reads the folder settings at each use (the settings dialog
   // changes them in place) and shows the other two windows on request.
   TMainFm(const Folders& settings, TAboutBox& aboutBox, TSysSetFm& sysSetFm);
+  ~TMainFm() override;
 
   // The controls, each taken from the layout table by its id.
   // "入力ファイル": the input file's caption
@@ -99,6 +100,10 @@ class TMainFm : public forms::TForm {
   // The window's side of the create command and of the writer
   // (generate/create.h): the edits, the dialogs, the cursor, the buttons.
   class Host;
+  // The one host of every run of this window, so that the core knows a run
+  // started inside another.
+  Host& TheHost();
+  std::unique_ptr<Host> host_;
   // Runs `work` as a run of the window: a close asked for meanwhile is carried
   // out once it is over.
   template <class Work>

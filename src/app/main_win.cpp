@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "base/scoped.h"
+
 #include "forms/msgdlg.h"
 #include "forms/text.h"
 #include "generate/buildstart.h"
@@ -237,12 +239,7 @@ template <class Work>
 void TMainFm::InRun(Work&& work) {
   const bool outer = !running_;
   {
-    struct Running {
-      bool& flag;
-      bool old;
-      ~Running() { flag = old; }
-    } running{running_, running_};
-    running_ = true;
+    const AutoReset<bool> running(&running_, true);
     try {
       work();
     } catch (...) {
@@ -254,11 +251,18 @@ void TMainFm::InRun(Work&& work) {
   if (outer && std::exchange(closeRequested_, false)) Close();
 }
 
+TMainFm::Host& TMainFm::TheHost() {
+  if (!host_) host_ = std::make_unique<Host>(*this);
+  return *host_;
+}
+
+TMainFm::~TMainFm() = default;
+
 // A second press during a run cannot come through the disabled button; the
 // core refuses one all the same (kBusy).
 void TMainFm::PagexMkBtnClick(forms::TObject*) {
   InRun([this] {
-    Host host(*this);
+    Host& host = TheHost();
     // A text with no line to write (an empty file, a Ctrl-Z first) writes
     // nothing and starts nothing: the user is told, not left guessing.
     const std::string source = SrcFileEd->Text();
@@ -270,7 +274,7 @@ void TMainFm::PagexMkBtnClick(forms::TObject*) {
 int TMainFm::MakeTextDatFiles() {
   int volumes = 0;
   InRun([&] {
-    Host host(*this);
+    Host& host = TheHost();
     volumes = pagex::MakeTextDatFiles(SrcFileEd->Text(), settings_.pagexSrc, host);
   });
   return volumes;

@@ -226,17 +226,14 @@ TModalResult TForm::ShowModal() {
   TApplication& app = Application();
 
   // The application's other windows stay disabled while the form is up.
-  struct Disabled {
-    std::vector<HWND> windows;
-    ~Disabled() {
-      for (HWND w : windows) ::EnableWindow(w, TRUE);
-    }
-  } disabled;
-  HWND self = hwnd_.get();
-  ::EnumThreadWindows(::GetCurrentThreadId(), CollectEnabled,
-                      reinterpret_cast<LPARAM>(&disabled.windows));
-  std::erase(disabled.windows, self);
-  for (HWND w : disabled.windows) ::EnableWindow(w, FALSE);
+  std::vector<HWND> others;
+  ::EnumThreadWindows(::GetCurrentThreadId(), CollectEnabled, reinterpret_cast<LPARAM>(&others));
+  std::erase(others, hwnd_.get());
+  std::vector<ScopedDisabledWindow> disabled;
+  for (HWND w : others) {
+    ::EnableWindow(w, FALSE);
+    disabled.emplace_back(w);
+  }
 
   const AutoReset<bool> modal(&modal_, true);
   modalResult_ = mrNone;
@@ -246,8 +243,7 @@ TModalResult TForm::ShowModal() {
     if (app.Terminated()) modalResult_ = mrCancel;
   }
   // Enabled again before hiding, so that activation goes back to the owner.
-  for (HWND w : disabled.windows) ::EnableWindow(w, TRUE);
-  disabled.windows.clear();
+  disabled.clear();
   Hide();
   return modalResult_;
 }

@@ -43,6 +43,14 @@ struct HookTraits {
 };
 using ScopedHook = Scoped<HookTraits>;
 
+// A window disabled for the owner's life: enabled again when it goes.
+struct ReenableTraits {
+  using Handle = HWND;
+  static Handle Empty() { return nullptr; }
+  static void Close(Handle h) { ::EnableWindow(h, TRUE); }
+};
+using ScopedDisabledWindow = Scoped<ReenableTraits>;
+
 // The files of a drop: released with DragFinish.
 struct DropTraits {
   using Handle = HDROP;

@@ -1,5 +1,6 @@
 #include "generate/create.h"
 
+#include "base/scoped.h"
 #include "generate/buildstart.h"
 #include "generate/messages.h"
 #include "text/errors.h"
@@ -11,17 +12,6 @@
 namespace pagex {
 
 namespace {
-
-// The command runs on one thread, the host's; a run started from inside
-// another (through HandleMessages) is the only overlap there can be.
-bool running = false;
-
-struct RunningFlag {
-  RunningFlag() { running = true; }
-  ~RunningFlag() { running = false; }
-  RunningFlag(const RunningFlag&) = delete;
-  RunningFlag& operator=(const RunningFlag&) = delete;
-};
 
 struct BusyCursor {
   CreateHost& host;
@@ -151,11 +141,11 @@ class RunHost final : public WriterHost {
 
 }  // namespace
 
-bool CreateRunning() { return running; }
-
 CreateResult RunCreate(CreateHost& host, RunFolders folders, int* volumes) {
-  if (running) return CreateResult::kBusy;
-  RunningFlag flag;
+  // The command runs on the host's one thread; a run started from inside
+  // another (through HandleMessages) is the only overlap there can be.
+  if (host.running_) return CreateResult::kBusy;
+  const AutoReset<bool> running(&host.running_, true);
   if (volumes) *volumes = 0;
   if (std::string error = CheckInputs(host, folders); !error.empty()) {
     host.InputError(error);

@@ -57,7 +57,7 @@
 //   - Then StartBuild, once. The folders are those given
 //     to RunCreate, copied at its start: a change of the settings during the
 //     run applies to the next run.
-//   - A RunCreate called while one is in progress (from inside
+//   - A RunCreate called with a host whose run is in progress (from inside
 //     HandleMessages) returns kBusy at once and calls no hook.
 //   - Exceptions (file errors, the writer's errors, a hook's own) leave
 //     RunCreate after the files in hand are closed and the hooks above have
@@ -77,6 +77,8 @@ namespace pagex {
 
 // How to read the text, or std::nullopt to stop the command.
 using ReadChoice = std::optional<ReadOptions>;
+
+enum class CreateResult;
 
 class CreateHost : public WriterHost {
  public:
@@ -115,6 +117,13 @@ class CreateHost : public WriterHost {
   // Tested before each volume's build files and before the batch file: true
   // when a stop (Abort, a close) was asked for since BuildFilesStarted.
   virtual bool StopBuildFiles() { return false; }
+
+  // A RunCreate with this host is in progress (a run inside it is refused).
+  bool Running() const { return running_; }
+
+ private:
+  friend CreateResult RunCreate(CreateHost& host, RunFolders folders, int* volumes);
+  bool running_ = false;
 };
 
 enum class CreateResult {
@@ -131,8 +140,5 @@ enum class CreateResult {
 
 // Runs the create command with the folder settings of this moment.
 CreateResult RunCreate(CreateHost& host, RunFolders folders, int* volumes = nullptr);
-
-// Whether a RunCreate is in progress.
-bool CreateRunning();
 
 }  // namespace pagex

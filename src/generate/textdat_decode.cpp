@@ -16,8 +16,6 @@ namespace pagex {
 
 namespace {
 
-constexpr char kCr = 13, kLf = 10, kCtrlZ = 26;
-
 // No line of a text data file is longer: the longest, a text literal of 79
 // bytes escaped as \ooo and a double-byte character, has 323 bytes.
 constexpr std::size_t kMaxFileLine = 512;

@@ -31,36 +31,16 @@ constexpr char kCannotWrite[] = "%s \x82\xC9\x8F\x91\x82\xAB\x8D\x9E\x82\xDF\x82
 // The read buffer: a value comes back as at most its first 1023 bytes.
 constexpr DWORD kValueBuffer = 1024;
 
-std::wstring AnsiToWide(std::string_view in) {
-  std::wstring out;
-  if (in.empty()) return out;
-  int n = ::MultiByteToWideChar(CP_ACP, 0, in.data(), static_cast<int>(in.size()), nullptr, 0);
-  if (n <= 0) return out;
-  out.resize(static_cast<std::size_t>(n));
-  ::MultiByteToWideChar(CP_ACP, 0, in.data(), static_cast<int>(in.size()), out.data(), n);
-  return out;
-}
-
-std::string WideToAnsi(std::wstring_view in) {
-  std::string out;
-  if (in.empty()) return out;
-  int n = ::WideCharToMultiByte(CP_ACP, 0, in.data(), static_cast<int>(in.size()), nullptr, 0,
-                                nullptr, nullptr);
-  if (n <= 0) return out;
-  out.resize(static_cast<std::size_t>(n));
-  ::WideCharToMultiByte(CP_ACP, 0, in.data(), static_cast<int>(in.size()), out.data(), n, nullptr,
-                        nullptr);
-  return out;
-}
+std::wstring AnsiToWide(std::string_view in) { return CodePageToWide(CP_ACP, in); }
 
 // One settings file, section "System", reached by the A calls where its path
 // allows and by the W calls otherwise.
 class Profile {
  public:
-  explicit Profile(const std::string& path) : wide_(Cp932ToWide(path)), ansi_(WideToAnsi(wide_)) {
+  explicit Profile(const std::string& path) : wide_(Cp932ToWide(path)) {
     // The ANSI form names the same file only if it converts back unchanged
     // (no character replaced or mapped to a near one).
-    useAnsi_ = AnsiToWide(ansi_) == wide_;
+    useAnsi_ = WideToCodePage(CP_ACP, wide_, ansi_) && AnsiToWide(ansi_) == wide_;
   }
 
   std::string Read(const char* key) const {

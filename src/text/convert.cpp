@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "text/cp932.h"
 #include "text/cp932table.h"
 #include "text/utf.h"
 
@@ -12,12 +13,10 @@ namespace pagex {
 
 namespace {
 
-constexpr unsigned kCr = 13, kLf = 10, kCtrlZ = 26;
-
 // ASCII bytes that are copied as they are: all but CR, LF and Ctrl-Z.
 constexpr std::array<bool, 256> kPlainAscii = [] {
   std::array<bool, 256> t{};
-  for (unsigned c = 0; c < 0x80; ++c) t[c] = c != kCr && c != kLf && c != kCtrlZ;
+  for (unsigned c = 0; c < 0x80; ++c) t[c] = c != unsigned{kCr} && c != unsigned{kLf} && c != unsigned{kCtrlZ};
   return t;
 }();
 

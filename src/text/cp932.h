@@ -8,6 +8,10 @@
 
 namespace pagex {
 
+// The bytes that end a text's lines and the text itself, the same in CP932,
+// ASCII and UTF-8: CR, LF and Ctrl-Z.
+inline constexpr char kCr = 13, kLf = 10, kCtrlZ = 26;
+
 // Lead byte of a double-byte character: 0x81-0x9F and 0xE0-0xFC.
 constexpr bool IsLeadByte(unsigned char c) {
   return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);

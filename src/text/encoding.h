@@ -29,6 +29,11 @@ std::string Utf8RoundTripChange(std::string_view utf8, std::string_view cp932);
 // CP932 form.
 bool WideToCp932(std::wstring_view in, std::string& out);
 std::wstring Cp932ToWide(std::string_view in);
+// The same for another code page (the system's ANSI one, CP_ACP, for the
+// settings file's profile calls): bytes that are no text of it become U+FFFD;
+// false when a character has no exact form in it.
+std::wstring CodePageToWide(unsigned codePage, std::string_view in);
+bool WideToCodePage(unsigned codePage, std::wstring_view in, std::string& out);
 // As Utf8RoundTripChange, for a text that came as UTF-16.
 std::string WideRoundTripChange(std::wstring_view wide, std::string_view cp932);
 #endif

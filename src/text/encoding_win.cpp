@@ -39,6 +39,16 @@ bool FromWide(UINT cp, std::wstring_view in, std::string& out) {
 
 }  // namespace
 
+std::wstring CodePageToWide(unsigned codePage, std::string_view in) {
+  std::wstring out;
+  ToWide(codePage, in, out, false);
+  return out;
+}
+
+bool WideToCodePage(unsigned codePage, std::wstring_view in, std::string& out) {
+  return FromWide(codePage, in, out);
+}
+
 // One character at a time, so that each answer is its own; no best-fit
 // mapping: a character without an exact form is marked by usedDefault.
 void PlatformToCp932(const char16_t* in, std::size_t n, std::uint16_t* out) {

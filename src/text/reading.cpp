@@ -113,7 +113,7 @@ std::size_t Detector::Feed(const unsigned char* p, std::size_t n, bool last) {
   if (encoding_ == TextEncoding::kUtf16Le || encoding_ == TextEncoding::kUtf16Be) return taken + FeedUtf16(p, n);
 
   // A byte 0x1A is Ctrl-Z in CP932 and in UTF-8 alike.
-  if (const void* z = std::memchr(p, 26, n)) {
+  if (const void* z = std::memchr(p, kCtrlZ, n)) {
     n = static_cast<std::size_t>(static_cast<const unsigned char*>(z) - p);
     ended_ = true;
   }
@@ -149,7 +149,7 @@ std::size_t Detector::FeedUtf16(const unsigned char* p, std::size_t n) {
   std::size_t i = 0;
   for (; i + 1 < n; i += 2) {
     const unsigned u = le ? (p[i] | p[i + 1] << 8) : (p[i] << 8 | p[i + 1]);
-    if (u == 26) {
+    if (u == static_cast<unsigned char>(kCtrlZ)) {
       ended_ = true;
       return i + 2;
     }

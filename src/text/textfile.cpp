@@ -3,12 +3,9 @@
 #include <cstring>
 
 #include "text/convert.h"
+#include "text/cp932.h"
 
 namespace pagex {
-
-namespace {
-constexpr char kCr = 13, kLf = 10, kCtrlZ = 26;
-}
 
 TextReader::TextReader(const std::string& path, ReadOptions options)
     : TextReader(TextInput::Open(path), options) {}

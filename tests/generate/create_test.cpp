@@ -272,22 +272,22 @@ TEST(CreateCommand, SecondRunInsideTheFirstIsRefused) {
   bool runningInside = false;
   s.host.duringRun = [&](int n) {
     if (n != 2) return;
-    runningInside = CreateRunning();
+    runningInside = s.host.Running();
     const std::size_t calls = s.host.calls.size();
     inner.push_back(RunCreate(s.host, s.folders));
     EXPECT_EQ(s.host.calls.size(), calls);  // no hook called by the refused run
   };
-  EXPECT_FALSE(CreateRunning());
+  EXPECT_FALSE(s.host.Running());
   EXPECT_EQ(RunCreate(s.host, s.folders), CreateResult::kStarted);
   EXPECT_TRUE(runningInside);
   EXPECT_EQ(inner, (std::vector<CreateResult>{CreateResult::kBusy}));
-  EXPECT_FALSE(CreateRunning());
+  EXPECT_FALSE(s.host.Running());
   EXPECT_EQ(s.host.calls, kBuilt);
 
   // A run that ends by an error leaves no run behind it either.
   std::filesystem::remove(s.File("makefile.org"));
   EXPECT_THROW(RunCreate(s.host, s.folders), IoError);
-  EXPECT_FALSE(CreateRunning());
+  EXPECT_FALSE(s.host.Running());
 }
 
 // The look at the text is a run of its own: the host handles its input before
