@@ -117,7 +117,6 @@ endfunction()
 # under Wine for the Windows build. Compile definitions the tests see:
 #   PAGEXGEN_EXE     path of the pagexgen program of this build (as the test process sees it)
 #   HOST_CC        host C compiler for the native build, "" for Windows builds
-#   TEST_DATA_DIR  tests/data in the source tree (as the test process sees it)
 # Include roots: src/ and tests/.
 function(pagex_add_gtest name dir)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
@@ -135,8 +134,6 @@ function(pagex_add_gtest name dir)
   pagex_common_options(${name})
   pagex_exe_options(${name})
 
-  pagex_target_path(data_dir "${PAGEX_TEST_DIR}/data")
-  target_compile_definitions(${name} PRIVATE "TEST_DATA_DIR=\"${data_dir}\"")
   if(WIN32)
     target_compile_definitions(${name} PRIVATE "HOST_CC=\"\"")
   else()

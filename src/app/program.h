@@ -4,11 +4,11 @@
 
 #include <memory>
 
-#include "about/aboutdlg.h"
-#include "app/main.h"
+#include "about/aboutbox.h"
+#include "app/mainwindow.h"
 #include "forms/application.h"
 #include "settings/settingsfile.h"
-#include "settings/sysset.h"
+#include "settings/settingsdialog.h"
 
 namespace pagex {
 

@@ -1,5 +1,5 @@
 // pagexgen, the command-line tool: the console host of the create command, and
-// plan, decode and verify. Portable; main_posix.cpp and main_win.cpp turn the
+// plan, decode and verify. Portable; pagexgen/main_posix.cpp and main_win.cpp turn the
 // platform's arguments into CP932 text and provide the console.
 #pragma once
 

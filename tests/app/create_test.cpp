@@ -24,10 +24,10 @@
 #include <thread>
 #include <vector>
 
-#include "app/main.h"
+#include "app/mainwindow.h"
 #include "support/program.h"
 #include "forms/scoped.h"
-#include "forms/window_support.h"
+#include "support/window_support.h"
 #include "generate/buildfiles.h"
 #include "generate/inputs.h"
 #include "text/cp932.h"
@@ -38,9 +38,9 @@
 #include "text/encoding.h"
 #include "text/errors.h"
 #include "text/osfile.h"
-#include "text/program_run_win.h"
+#include "support/program_run_win.h"
 #include "text/reading.h"
-#include "text/temp_files.h"
+#include "support/temp_files.h"
 
 namespace pagex {
 namespace {

@@ -10,10 +10,10 @@
 #include <string>
 #include <thread>
 
-#include "about/aboutdlg.h"
-#include "app/main.h"
+#include "about/aboutbox.h"
+#include "app/mainwindow.h"
 #include "forms/scoped.h"
-#include "forms/window_support.h"
+#include "support/window_support.h"
 
 namespace pagex {
 namespace {

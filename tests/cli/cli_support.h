@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli/cli.h"
-#include "text/temp_files.h"
+#include "support/temp_files.h"
 
 namespace pagex::testing {
 

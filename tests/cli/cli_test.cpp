@@ -6,7 +6,7 @@
 #include <tuple>
 
 #include "cli/cli_support.h"
-#include "text/recode.h"
+#include "support/recode.h"
 #include "generate/buildfiles.h"
 #include "generate/messages.h"
 #include "generate/textdat.h"

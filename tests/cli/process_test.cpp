@@ -24,7 +24,7 @@
 #include "generate/messages.h"
 #include "generate/volumes.h"
 #include "text/encoding.h"
-#include "text/recode.h"
+#include "support/recode.h"
 #include "text/textfile.h"
 
 namespace pagex::testing {

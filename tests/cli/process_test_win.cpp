@@ -17,10 +17,10 @@
 #include "generate/volumes.h"
 #include "text/encoding.h"
 #include "text/errors.h"
-#include "text/recode.h"
+#include "support/recode.h"
 #include "text/osfile.h"
-#include "text/program_run_win.h"
-#include "text/temp_files.h"
+#include "support/program_run_win.h"
+#include "support/temp_files.h"
 
 namespace pagex::testing {
 namespace {

@@ -20,7 +20,7 @@
 #include "forms/form.h"
 #include "forms/msgdlg.h"
 #include "forms/scoped.h"
-#include "forms/window_support.h"
+#include "support/window_support.h"
 #include "generate/messages.h"
 #include "text/errors.h"
 

@@ -14,7 +14,7 @@
 #endif
 
 #include "text/errors.h"
-#include "text/temp_files.h"
+#include "support/temp_files.h"
 
 namespace pagex {
 namespace {

@@ -16,7 +16,7 @@
 #include "generate/buildstart.h"
 #include "text/encoding.h"
 #include "text/errors.h"
-#include "text/temp_files.h"
+#include "support/temp_files.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -14,8 +14,8 @@
 #include "generate/textdat_decode.h"
 #include "text/errors.h"
 #include "text/reading.h"
-#include "text/recode.h"
-#include "text/temp_files.h"
+#include "support/recode.h"
+#include "support/temp_files.h"
 
 namespace pagex {
 namespace {

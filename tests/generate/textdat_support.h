@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "generate/textdat.h"
-#include "text/temp_files.h"
+#include "support/temp_files.h"
 
 namespace pagex::testing {
 

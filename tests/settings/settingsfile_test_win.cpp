@@ -12,7 +12,7 @@
 #include "text/encoding.h"
 #include "text/errors.h"
 #include "text/osfile.h"
-#include "text/temp_files.h"
+#include "support/temp_files.h"
 
 namespace pagex {
 namespace {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/shbffex.h"
+#include "shell/folderpicker.h"
 
 namespace pagex::testing {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "text/errors.h"
-#include "text/temp_files.h"
+#include "support/temp_files.h"
 #include "text/textfile.h"
 
 namespace pagex {

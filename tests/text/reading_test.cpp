@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "text/encoding.h"
-#include "text/recode.h"
-#include "text/temp_files.h"
+#include "support/recode.h"
+#include "support/temp_files.h"
 #include "text/textfile.h"
 #include "text/textinput.h"
 

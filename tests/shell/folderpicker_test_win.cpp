@@ -14,7 +14,7 @@
 
 #include "picker_driver.h"
 #include "scratch_folder.h"
-#include "shell/shbffex.h"
+#include "shell/folderpicker.h"
 #include "text/encoding.h"
 
 namespace pagex {

@@ -22,15 +22,15 @@
 #include <utility>
 #include <vector>
 
-#include "about/aboutdlg.h"
-#include "app/main.h"
+#include "about/aboutbox.h"
+#include "app/mainwindow.h"
 #include "support/program.h"
 #include "forms/scoped.h"
-#include "forms/window_support.h"
+#include "support/window_support.h"
 #include "settings/settingsfile.h"
-#include "settings/sysset.h"
+#include "settings/settingsdialog.h"
 #include "text/encoding.h"
-#include "text/temp_files.h"
+#include "support/temp_files.h"
 
 namespace pagex {
 namespace {

@@ -1,4 +1,4 @@
-#include "settings/sysset.h"
+#include "settings/settingsdialog.h"
 
 #include <string>
 #include <utility>

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <cwchar>
 
-#include "about/version.h"
+#include "about/versioninfo.h"
 #include "text/encoding.h"
 #include "text/errors.h"
 

@@ -1,4 +1,4 @@
-#include "shell/shbffex.h"
+#include "shell/folderpicker.h"
 
 #include <algorithm>
 #include <mutex>

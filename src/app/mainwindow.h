@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "about/aboutdlg.h"
+#include "about/aboutbox.h"
 #include "forms/application.h"
 #include "forms/controls.h"
 #include "forms/form.h"
 #include "forms/opendialog.h"
 #include "settings/settingsfile.h"
-#include "settings/sysset.h"
+#include "settings/settingsdialog.h"
 
 namespace pagex {
 

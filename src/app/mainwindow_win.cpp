@@ -1,4 +1,4 @@
-#include "app/main.h"
+#include "app/mainwindow.h"
 
 #include <commdlg.h>
 

@@ -1,6 +1,6 @@
 // The version reader against real version blocks: the programs' own, and the
 // small DLLs of tests/about/data built beside this test.
-#include "about/version.h"
+#include "about/versioninfo.h"
 
 #include <windows.h>
 

@@ -1,8 +1,8 @@
-#include "about/aboutdlg.h"
+#include "about/aboutbox.h"
 
 #include <utility>
 
-#include "about/version.h"
+#include "about/versioninfo.h"
 #include "forms/application.h"
 
 namespace pagex {

@@ -2,7 +2,7 @@
 // deviation from the writer's layout is refused with the reason.
 #include <gtest/gtest.h>
 
-#include "cli/cli_support.h"
+#include "support/temp_files.h"
 #include "generate/textdat.h"
 #include "generate/textdat_decode.h"
 #include "text/errors.h"

@@ -16,14 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "app/main.h"
+#include "app/mainwindow.h"
 #include "support/program.h"
-#include "forms/window_support.h"
+#include "support/window_support.h"
 #include "settings/settingsfile.h"
-#include "settings/sysset.h"
-#include "shell/scratch_folder.h"
+#include "settings/settingsdialog.h"
+#include "support/scratch_folder.h"
 #include "text/encoding.h"
-#include "text/temp_files.h"
+#include "support/temp_files.h"
 
 namespace pagex {
 namespace {

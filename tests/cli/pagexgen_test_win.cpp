@@ -13,8 +13,8 @@
 #include "settings/settingsfile.h"
 #include "text/encoding.h"
 #include "text/osfile.h"
-#include "text/program_run_win.h"
-#include "text/temp_files.h"
+#include "support/program_run_win.h"
+#include "support/temp_files.h"
 
 namespace pagex {
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "text/encoding.h"
-#include "text/temp_files.h"
+#include "support/temp_files.h"
 
 namespace pagex::testing {
 

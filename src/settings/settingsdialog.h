@@ -10,7 +10,7 @@
 #include "forms/controls.h"
 #include "forms/form.h"
 #include "settings/settingsfile.h"
-#include "shell/shbffex.h"
+#include "shell/folderpicker.h"
 
 namespace pagex {
 

@@ -14,12 +14,12 @@
 #include <ostream>
 #include <string>
 
-#include "about/aboutdlg.h"
-#include "about/version.h"
+#include "about/aboutbox.h"
+#include "about/versioninfo.h"
 #include "forms/application.h"
-#include "forms/window_support.h"
+#include "support/window_support.h"
 #include "text/encoding.h"
-#include "text/temp_files.h"
+#include "support/temp_files.h"
 #include "version.h"
 
 namespace pagex {
