@@ -232,13 +232,6 @@ class BoxWatch {
   }
 
  private:
-  static BOOL CALLBACK Match(HWND w, LPARAM p) {
-    if (::IsWindowVisible(w) && testing::ClassOf(w) == L"#32770") {
-      *reinterpret_cast<HWND*>(p) = w;
-      return FALSE;
-    }
-    return TRUE;
-  }
   // A key as the keyboard delivers it: to the window with the focus.
   static void Key(HWND box, WPARAM key) {
     GUITHREADINFO info{};
@@ -267,8 +260,7 @@ class BoxWatch {
   }
   void Watch() {
     while (!stop_) {
-      HWND box = nullptr;
-      ::EnumThreadWindows(ui_, Match, reinterpret_cast<LPARAM>(&box));
+      HWND box = testing::FindTopWindow({.windowClass = L"#32770", .enabledOnly = false}, ui_);
       if (box) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));  // its text and buttons
         boxes_.push_back(ReadBox(box));

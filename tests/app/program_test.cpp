@@ -24,24 +24,6 @@ using testing::ClientSize;
 using testing::Rect;
 using testing::Text;
 
-struct WindowSearch {
-  DWORD pid;
-  const wchar_t* windowClass;
-  bool visible;
-  HWND found;
-};
-
-BOOL CALLBACK MatchWindow(HWND w, LPARAM p) {
-  auto* s = reinterpret_cast<WindowSearch*>(p);
-  DWORD pid = 0;
-  ::GetWindowThreadProcessId(w, &pid);
-  if (pid == s->pid && ClassOf(w) == s->windowClass && (::IsWindowVisible(w) != FALSE) == s->visible) {
-    s->found = w;
-    return FALSE;
-  }
-  return TRUE;
-}
-
 // This build's PagexG.exe.
 std::wstring BuiltProgram() {
   std::wstring exe;
@@ -73,9 +55,8 @@ class RunningProgram {
 
   // A top-level window of the program, of the given class.
   HWND Find(const wchar_t* windowClass, bool visible) const {
-    WindowSearch s{pid_, windowClass, visible, nullptr};
-    ::EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&s));
-    return s.found;
+    return testing::FindTopWindow(
+        {.windowClass = windowClass, .process = pid_, .visible = visible, .enabledOnly = false});
   }
   HWND WaitForMainWindow() const {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);

@@ -57,32 +57,14 @@ std::string Sjis(std::wstring_view wide) {
   return out;
 }
 
-struct WindowSearch {
-  const wchar_t* cls;
-  const wchar_t* caption;
-  HWND found;
-};
-
-BOOL CALLBACK MatchWindow(HWND w, LPARAM p) {
-  auto* s = reinterpret_cast<WindowSearch*>(p);
-  if (::IsWindowVisible(w) && ::IsWindowEnabled(w) && ClassOf(w) == s->cls &&
-      (!s->caption || Text(w) == s->caption)) {
-    s->found = w;
-    return FALSE;
-  }
-  return TRUE;
-}
-
 // A visible, enabled top-level window of `thread` of the given class (and
 // caption, when one is given), waited for up to `ms`; null when none came.
 HWND WaitForWindow(DWORD thread, const wchar_t* windowClass, const wchar_t* caption = nullptr,
                    int ms = 10000) {
   for (int waited = 0; waited <= ms; waited += 20) {
-    WindowSearch s{windowClass, caption, nullptr};
-    ::EnumThreadWindows(thread, MatchWindow, reinterpret_cast<LPARAM>(&s));
-    if (s.found) {
+    if (HWND found = testing::FindTopWindow({.windowClass = windowClass, .caption = caption}, thread)) {
       ::Sleep(100);  // its initial focus and first paint
-      return s.found;
+      return found;
     }
     ::Sleep(20);
   }

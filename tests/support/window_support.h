@@ -153,6 +153,40 @@ inline BoxContents ReadBox(HWND box) {
   return contents;
 }
 
+// What a top-level window is looked for by: its class, and where given its
+// caption and its process; visible or hidden; enabled, or either.
+struct WindowQuery {
+  const wchar_t* windowClass;
+  const wchar_t* caption = nullptr;  // any
+  DWORD process = 0;                 // any
+  bool visible = true;
+  bool enabledOnly = true;
+};
+struct WindowSearch {
+  const WindowQuery* query;
+  HWND found;
+};
+inline BOOL CALLBACK MatchWindowQuery(HWND w, LPARAM p) {
+  auto* s = reinterpret_cast<WindowSearch*>(p);
+  const WindowQuery& q = *s->query;
+  DWORD process = 0;
+  if (q.process) ::GetWindowThreadProcessId(w, &process);
+  if ((::IsWindowVisible(w) != FALSE) == q.visible && (!q.enabledOnly || ::IsWindowEnabled(w)) &&
+      ClassOf(w) == q.windowClass && (!q.caption || Text(w) == q.caption) && process == q.process) {
+    s->found = w;
+    return FALSE;
+  }
+  return TRUE;
+}
+// The first top-level window that answers the query: of `thread`, or of any
+// thread when it is 0; null when there is none.
+inline HWND FindTopWindow(const WindowQuery& query, DWORD thread = 0) {
+  WindowSearch s{&query, nullptr};
+  if (thread) ::EnumThreadWindows(thread, MatchWindowQuery, reinterpret_cast<LPARAM>(&s));
+  else ::EnumWindows(MatchWindowQuery, reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
 // Waits on a thread of its own for a visible, enabled top-level window of the
 // given class that belongs to the test's thread, and hands it to `act`, which
 // runs on that other thread while the test's thread waits in the window's
@@ -176,23 +210,7 @@ class WindowDriver {
   bool ClosedByAct() const { return closedByAct_; }
 
  private:
-  struct Search {
-    const wchar_t* cls;
-    HWND found;
-  };
-  static BOOL CALLBACK Match(HWND w, LPARAM p) {
-    auto* s = reinterpret_cast<Search*>(p);
-    if (::IsWindowVisible(w) && ::IsWindowEnabled(w) && ClassOf(w) == s->cls) {
-      s->found = w;
-      return FALSE;
-    }
-    return TRUE;
-  }
-  HWND Find() const {
-    Search s{class_.c_str(), nullptr};
-    ::EnumThreadWindows(uiThread_, Match, reinterpret_cast<LPARAM>(&s));
-    return s.found;
-  }
+  HWND Find() const { return FindTopWindow({.windowClass = class_.c_str()}, uiThread_); }
   static bool WaitGone(HWND w, int ms) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (::IsWindow(w) && ::IsWindowVisible(w)) {
