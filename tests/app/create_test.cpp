@@ -219,15 +219,16 @@ enum class Reply {
 class BoxWatch {
  public:
   explicit BoxWatch(Reply reply = Reply::kEsc)
-      : reply_(reply), ui_(::GetCurrentThreadId()), thread_([this] { Watch(); }) {}
-  ~BoxWatch() { Stop(); }
+      : reply_(reply), driver_(testing::EveryWindow{}, L"#32770", [this](HWND box) {
+          boxes_.push_back(ReadBox(box));
+          Answer(box);
+        }) {}
   BoxWatch(const BoxWatch&) = delete;
   BoxWatch& operator=(const BoxWatch&) = delete;
 
   // The boxes seen, once stopped.
   const std::vector<BoxContents>& Stop() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
+    driver_.Stop();
     return boxes_;
   }
 
@@ -258,25 +259,9 @@ class BoxWatch {
       }
     }
   }
-  void Watch() {
-    while (!stop_) {
-      HWND box = testing::FindTopWindow({.windowClass = L"#32770", .enabledOnly = false}, ui_);
-      if (box) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // its text and buttons
-        boxes_.push_back(ReadBox(box));
-        Answer(box);
-        for (int i = 0; i < 300 && ::IsWindow(box) && ::IsWindowVisible(box); ++i)
-          std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-  }
-
   Reply reply_;
-  DWORD ui_;
-  std::atomic<bool> stop_{false};
   std::vector<BoxContents> boxes_;
-  std::thread thread_;
+  testing::WindowDriver driver_;  // last: it starts watching once the rest is made
 };
 
 // The window as a box comes up, seen on the window's thread.

@@ -187,18 +187,34 @@ inline HWND FindTopWindow(const WindowQuery& query, DWORD thread = 0) {
   return s.found;
 }
 
-// Waits on a thread of its own for a visible, enabled top-level window of the
-// given class that belongs to the test's thread, and hands it to `act`, which
-// runs on that other thread while the test's thread waits in the window's
-// modal loop. When `act` leaves the window open, the driver closes it after a
-// while, so a failing test cannot hang.
+// The tag of a driver that drives every window of its class until stopped.
+struct EveryWindow {};
+
+// The one driver of the window tests. It waits on a thread of its own for a
+// visible top-level window of the given class that belongs to the test's
+// thread, and hands it to `act`, which runs on that other thread while the
+// test's thread waits in the window's modal loop.
+// - Once (the first constructor): the first enabled such window, waited for
+//   up to timeoutMs. When `act` leaves it open, the driver closes it after a
+//   while, so a failing test cannot hang.
+// - Every (EveryWindow): each such window that comes up, enabled or not,
+//   until Stop; `act` is expected to close it (a message box answered).
 class WindowDriver {
  public:
   WindowDriver(const wchar_t* windowClass, std::function<void(HWND)> act, int timeoutMs = 15000)
       : class_(windowClass), act_(std::move(act)), uiThread_(::GetCurrentThreadId()) {
     thread_ = std::thread([this, timeoutMs] { Watch(timeoutMs); });
   }
-  ~WindowDriver() { Join(); }
+  WindowDriver(EveryWindow, const wchar_t* windowClass, std::function<void(HWND)> act)
+      : class_(windowClass), act_(std::move(act)), uiThread_(::GetCurrentThreadId()), every_(true) {
+    thread_ = std::thread([this] { WatchEvery(); });
+  }
+  ~WindowDriver() { Stop(); }
+  // Ends an EveryWindow driver; waits for a once driver to finish.
+  void Stop() {
+    if (every_) stop_ = true;
+    Join();
+  }
   WindowDriver(const WindowDriver&) = delete;
   WindowDriver& operator=(const WindowDriver&) = delete;
 
@@ -210,7 +226,20 @@ class WindowDriver {
   bool ClosedByAct() const { return closedByAct_; }
 
  private:
-  HWND Find() const { return FindTopWindow({.windowClass = class_.c_str()}, uiThread_); }
+  HWND Find() const {
+    return FindTopWindow({.windowClass = class_.c_str(), .enabledOnly = !every_}, uiThread_);
+  }
+  void WatchEvery() {
+    while (!stop_) {
+      if (HWND w = Find()) {
+        found_ = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // its text and buttons
+        act_(w);
+        WaitGone(w, 3000);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
   static bool WaitGone(HWND w, int ms) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (::IsWindow(w) && ::IsWindowVisible(w)) {
@@ -243,6 +272,8 @@ class WindowDriver {
   std::thread thread_;
   std::atomic<bool> found_{false};
   std::atomic<bool> closedByAct_{false};
+  bool every_ = false;
+  std::atomic<bool> stop_{false};
 };
 
 // Presses a dialog's button the way a click does.
