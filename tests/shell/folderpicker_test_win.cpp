@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "picker_driver.h"
-#include "scratch_folder.h"
+#include "shell/picker_driver.h"
+#include "support/scratch_folder.h"
 #include "shell/folderpicker.h"
 #include "text/encoding.h"
 
