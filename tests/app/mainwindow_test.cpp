@@ -47,6 +47,7 @@ using testing::PumpUntil;
 using testing::ReadBox;
 using testing::Rect;
 using testing::SetClipboardText;
+using testing::ShiftInsert;
 using testing::Text;
 using testing::Type;
 using testing::Utf8;
@@ -237,18 +238,6 @@ TEST_F(MainFmTest, ThePasswordTakesUpperCaseLettersAndDigitsOnlyAndAtMost26) {
   Start(MainFm()->PasswordEd, L"");
   Type(edit, std::wstring(27, L'q'));
   EXPECT_EQ(Text(edit), std::wstring(26, L'Q'));
-}
-
-// Presses Shift+Insert in an edit.
-void ShiftInsert(HWND edit) {
-  BYTE keys[256];
-  ::GetKeyboardState(keys);
-  BYTE shifted[256];
-  std::copy(std::begin(keys), std::end(keys), shifted);
-  shifted[VK_SHIFT] = 0x80;
-  ::SetKeyboardState(shifted);
-  ::SendMessageW(edit, WM_KEYDOWN, VK_INSERT, 1);
-  ::SetKeyboardState(keys);
 }
 
 // Every way text enters the password passes the rule of typing: a-z become

@@ -36,6 +36,7 @@ using testing::ReadBox;
 using testing::Rect;
 using testing::RunLater;
 using testing::SetClipboardText;
+using testing::ShiftInsert;
 using testing::Text;
 using testing::Type;
 using testing::Utf8;
@@ -273,18 +274,6 @@ TEST_F(FormsTest, KeyPressSeesEachTypedCharacterFirstAndMayChangeOrDropIt) {
   Type(f.NameEd->Handle(), L"z");
   EXPECT_EQ(f.keys, "z");
   EXPECT_EQ(Text(f.NameEd->Handle()), L"abcdefgh");
-}
-
-// Presses Shift+Insert in an edit.
-void ShiftInsert(HWND edit) {
-  BYTE keys[256];
-  ::GetKeyboardState(keys);
-  BYTE shifted[256];
-  std::copy(std::begin(keys), std::end(keys), shifted);
-  shifted[VK_SHIFT] = 0x80;
-  ::SetKeyboardState(shifted);
-  ::SendMessageW(edit, WM_KEYDOWN, VK_INSERT, 1);
-  ::SetKeyboardState(keys);
 }
 
 TEST_F(FormsTest, PasteTakesTheFirstLineCutAtACharacterBoundary) {

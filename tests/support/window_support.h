@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -275,6 +276,18 @@ class WindowDriver {
   bool every_ = false;
   std::atomic<bool> stop_{false};
 };
+
+// Presses Shift+Insert in an edit, as the keyboard would.
+inline void ShiftInsert(HWND edit) {
+  BYTE keys[256];
+  ::GetKeyboardState(keys);
+  BYTE shifted[256];
+  std::copy(std::begin(keys), std::end(keys), shifted);
+  shifted[VK_SHIFT] = 0x80;
+  ::SetKeyboardState(shifted);
+  ::SendMessageW(edit, WM_KEYDOWN, VK_INSERT, 1);
+  ::SetKeyboardState(keys);
+}
 
 // Presses a dialog's button the way a click does.
 inline void PressButton(HWND dialog, int id) {
