@@ -17,9 +17,10 @@
 #include "about/aboutbox.h"
 #include "about/versioninfo.h"
 #include "forms/application.h"
+#include "support/layout_check.h"
+#include "support/temp_files.h"
 #include "support/window_support.h"
 #include "text/encoding.h"
-#include "support/temp_files.h"
 #include "version.h"
 
 namespace pagex {
@@ -98,71 +99,26 @@ class AboutBoxTest : public ::testing::Test {
   void TearDown() override { Application().DestroyForms(); }
 };
 
-struct ControlRow {
-  const forms::TControl* control;
-  HWND parent;
-  const wchar_t* windowClass;
-  const wchar_t* text;
-  Rect rect;
-};
-
 TEST_F(AboutBoxTest, ShowsTheRunningProgramsVersionInItsLayout) {
   TAboutBox* box = Application().CreateForm<TAboutBox>();
-  ASSERT_EQ(box->Dpi(), 96) << "the test prefix runs at 96 dpi";
   HWND w = box->Handle();
   EXPECT_FALSE(box->Visible());
-  EXPECT_EQ(ClassOf(w), L"TAboutBox");
-  EXPECT_EQ(Text(w), L"ﾊﾞｰｼﾞｮﾝ情報");
-  EXPECT_EQ(ClientSize(w).cx, 293);
-  EXPECT_EQ(ClientSize(w).cy, 167);
+  // The labels' texts come from the version information, not the table.
+  testing::ExpectLaidOutAsTable(*box, {IDT_PRODUCT_NAME, IDT_VERSION, IDT_COPYRIGHT});
   ExpectDialogFrame(w);
 
   const TAboutBox& b = *box;
-  HWND panel = b.Panel1->Handle();
-  const ControlRow rows[] = {
-      {b.Panel1, w, L"TPanel", L"", {8, 8, 277, 105}},
-      {b.OKButton, w, L"Button", L"OK", {118, 127, 64, 33}},
-      {b.ProductNameLbl, panel, L"Static", L"Pagex Generator", {8, 16, 265, 41}},
-      {b.VersionLbl, panel, L"Static", L"Version 1.0.1.0", {8, 58, 265, 10}},
-      {b.CopyrightLbl, panel, L"Static", kProgramsOwn.copyright.c_str(), {8, 78, 265, 14}},
-  };
-  for (const ControlRow& row : rows) {
-    SCOPED_TRACE(row.control->Id());
-    HWND c = row.control->Handle();
-    EXPECT_EQ(::GetParent(c), row.parent);
-    EXPECT_EQ(_wcsicmp(ClassOf(c).c_str(), row.windowClass), 0) << Utf8(ClassOf(c));
-    EXPECT_EQ(Text(c), row.text);
-    EXPECT_EQ(ChildRect(c), row.rect);
-    EXPECT_TRUE(::GetWindowLongW(c, GWL_STYLE) & WS_VISIBLE);
-    EXPECT_TRUE(::IsWindowEnabled(c));
-  }
+  for (const forms::TControl* c : {static_cast<const forms::TControl*>(b.Panel1),
+                                   static_cast<const forms::TControl*>(b.OKButton),
+                                   static_cast<const forms::TControl*>(b.ProductNameLbl),
+                                   static_cast<const forms::TControl*>(b.VersionLbl),
+                                   static_cast<const forms::TControl*>(b.CopyrightLbl)})
+    EXPECT_TRUE(::IsWindowEnabled(c->Handle())) << c->Id();
   EXPECT_EQ(Labels(w), kProgramsOwn);
-  for (const forms::TLabel* label : {b.ProductNameLbl, b.VersionLbl, b.CopyrightLbl})
-    EXPECT_EQ(::GetWindowLongW(label->Handle(), GWL_STYLE) & SS_TYPEMASK, SS_CENTER)
-        << label->Id();
   // OK is the default button, with the id that Enter presses; there is no
   // cancel button.
   EXPECT_EQ(b.OKButton->Id(), IDOK);
-  EXPECT_EQ(::GetWindowLongW(b.OKButton->Handle(), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
   EXPECT_EQ(::GetDlgItem(w, IDCANCEL), nullptr);
-
-  const LOGFONTW product = FontOf(b.ProductNameLbl->Handle());
-  EXPECT_STREQ(product.lfFaceName, L"Times New Roman");
-  EXPECT_EQ(product.lfHeight, -32);
-  EXPECT_EQ(product.lfWeight, FW_BOLD);
-  EXPECT_TRUE(product.lfItalic);
-  EXPECT_EQ(product.lfCharSet, ANSI_CHARSET);
-  for (const forms::TControl* c : {static_cast<const forms::TControl*>(b.VersionLbl),
-                                   static_cast<const forms::TControl*>(b.CopyrightLbl),
-                                   static_cast<const forms::TControl*>(b.OKButton)}) {
-    SCOPED_TRACE(c->Id());
-    const LOGFONTW f = FontOf(c->Handle());
-    EXPECT_STREQ(f.lfFaceName, L"ＭＳ Ｐゴシック");
-    EXPECT_EQ(f.lfHeight, -12);
-    EXPECT_EQ(f.lfWeight, FW_NORMAL);
-    EXPECT_FALSE(f.lfItalic);
-    EXPECT_EQ(f.lfCharSet, SHIFTJIS_CHARSET);
-  }
 
   // Shown: centred on the screen, OK the first active control, the same texts.
   const Showing s = ShowAndThen(*box, ClickOk);

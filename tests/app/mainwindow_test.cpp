@@ -24,6 +24,7 @@
 
 #include "about/aboutbox.h"
 #include "app/mainwindow.h"
+#include "support/layout_check.h"
 #include "support/program.h"
 #include "forms/scoped.h"
 #include "support/window_support.h"
@@ -84,73 +85,24 @@ class MainFmTest : public ::testing::Test {
   }
 };
 
-struct ControlRow {
-  forms::TControl* control;
-  const wchar_t* windowClass;
-  const wchar_t* text;
-  Rect rect;
-  bool visible, enabled;
-};
-
 TEST_F(MainFmTest, StartsAsItsLayoutTableSays) {
-  ASSERT_EQ(MainFm()->Dpi(), 96) << "the test prefix runs at 96 dpi";
+  testing::ExpectLaidOutAsTable(*MainFm());
   HWND main = MainFm()->Handle();
   EXPECT_EQ(Application().MainForm(), MainFm());
-  EXPECT_EQ(ClassOf(main), L"TMainFm");
-  EXPECT_EQ(Text(main), L"CALEID Read Only Text アドイン作成");
-  EXPECT_EQ(ClientSize(main).cx, 314);
-  EXPECT_EQ(ClientSize(main).cy, 272);
   ExpectDialogFrame(main);
   EXPECT_TRUE(::GetWindowLongW(main, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
 
+  // Everything enabled but the password's label and edit, until the box is ticked.
   const TMainFm& f = *MainFm();
-  const ControlRow rows[] = {
-      {f.SrcFileEd, L"Edit", L"", {16, 64, 281, 20}, true, true},
-      {f.Button1, L"Button", L"参照...", {128, 46, 41, 17}, true, true},
-      {f.AddinTitleEd, L"Edit", L"", {16, 112, 281, 20}, true, true},
-      {f.AddinFileNameEd, L"Edit", L"", {80, 144, 65, 20}, true, true},
-      {f.PasswordCbx, L"Button", L"パスワードを使用する", {16, 184, 137, 17}, true, true},
-      {f.PasswordEd, L"Edit", L"", {78, 208, 217, 24}, true, false},
-      {f.PagexMkBtn, L"Button", L"Pagex 作成", {190, 242, 105, 25}, true, true},
-      {f.AbortBtn, L"Button", L"中止", {136, 242, 41, 25}, false, true},
-      {f.SysSetBtn, L"Button", L"環境設定...", {16, 8, 65, 25}, true, true},
-      {f.AboutBtn, L"Button", L"バージョン情報...", {200, 8, 97, 25}, true, true},
-      {f.Label1, L"Static", L"入力ファイル", {16, 48, 65, 12}, true, true},
-      {f.Label2, L"Static", L"アドイン・タイトル", {16, 96, 84, 12}, true, true},
-      {f.Label3, L"Static", L"ファイル名", {16, 147, 53, 12}, true, true},
-      {f.PasswordPnl, L"Static", L"パスワード", {16, 214, 54, 12}, true, false},
-  };
-  for (const ControlRow& row : rows) {
-    const forms::TControl* control = row.control;
-    SCOPED_TRACE(control->Id());
-    EXPECT_EQ(::GetParent(H(control)), main);
-    EXPECT_EQ(_wcsicmp(ClassOf(H(control)).c_str(), row.windowClass), 0);
-    EXPECT_EQ(Text(H(control)), row.text);
-    EXPECT_EQ(ChildRect(H(control)),
-              row.windowClass == std::wstring(L"Static") ? LabelRect(H(control), row.rect) : row.rect);
-    EXPECT_EQ(::IsWindowVisible(H(control)) != FALSE, row.visible);
-    EXPECT_EQ(::IsWindowEnabled(H(control)) != FALSE, row.enabled);
+  for (const forms::ControlDef& row : f.Def().controls) {
+    HWND c = ::GetDlgItem(main, row.id);
+    const bool password = c == H(f.PasswordEd) || c == H(f.PasswordPnl);
+    EXPECT_EQ(::IsWindowEnabled(c) != FALSE, !password) << row.id;
   }
-  // No default button: nothing that Enter would press.
-  for (const forms::TButton* button : {f.Button1, f.PagexMkBtn, f.AbortBtn, f.SysSetBtn, f.AboutBtn})
-    EXPECT_NE(::GetWindowLongW(H(button), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
   EXPECT_FALSE(MainFm()->PasswordCbx->Checked());
   EXPECT_FALSE(MainFm()->Aborted);
   EXPECT_EQ(::GetFocus(), H(MainFm()->SrcFileEd));
 
-  auto font = [](HWND control) {
-    LOGFONTW f{};
-    ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)), sizeof f, &f);
-    return f;
-  };
-  for (HWND c : {H(MainFm()->Label1), H(MainFm()->SrcFileEd), H(MainFm()->PagexMkBtn)}) {
-    EXPECT_STREQ(font(c).lfFaceName, L"ＭＳ Ｐゴシック");
-    EXPECT_EQ(font(c).lfHeight, -12);
-    EXPECT_EQ(font(c).lfCharSet, SHIFTJIS_CHARSET);
-  }
-  EXPECT_STREQ(font(H(MainFm()->PasswordEd)).lfFaceName, L"ＭＳ ゴシック");
-  EXPECT_EQ(font(H(MainFm()->PasswordEd)).lfHeight, -16);
-  EXPECT_EQ(font(H(MainFm()->PasswordEd)).lfCharSet, SHIFTJIS_CHARSET);
   // Letters and digits only: the password edit has no input method.
   EXPECT_EQ(::ImmGetContext(H(MainFm()->PasswordEd)), nullptr);
 

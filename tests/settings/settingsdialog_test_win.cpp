@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/mainwindow.h"
+#include "support/layout_check.h"
 #include "support/program.h"
 #include "support/window_support.h"
 #include "settings/settingsfile.h"
@@ -181,61 +182,24 @@ class SysSetFmTest : public ::testing::Test {
   DWORD ui_ = 0;
 };
 
-struct ControlRow {
-  forms::TControl* control;
-  const wchar_t* windowClass;
-  const wchar_t* text;
-  Rect rect;
-};
-
 TEST_F(SysSetFmTest, LaidOutAsItsTableSaysWithOkAsDefaultAndTabFromOkToTheLastBrowseButton) {
   StartUp();
   TSysSetFm& f = *SysSetFm();
   HWND dialog = f.Handle();
-  ASSERT_EQ(f.Dpi(), 96) << "the test prefix runs at 96 dpi";
-  EXPECT_EQ(ClassOf(dialog), L"TSysSetFm");
-  EXPECT_EQ(Text(dialog), L"環境設定");
-  EXPECT_EQ(ClientSize(dialog).cx, 318);
-  EXPECT_EQ(ClientSize(dialog).cy, 205);
+  testing::ExpectLaidOutAsTable(f);
   ExpectDialogFrame(dialog);
   EXPECT_EQ(::GetWindow(dialog, GW_OWNER), MainFm()->Handle());
 
   // OK is the default button (Enter), Cancel the cancel button (Esc).
-  EXPECT_EQ(::GetWindowLongW(H(f.Button1), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
   EXPECT_EQ(::GetDlgCtrlID(H(f.Button1)), IDOK);
   EXPECT_EQ(::GetDlgCtrlID(H(f.Button2)), IDCANCEL);
-  for (const forms::TButton* b : {f.Button2, f.Button3, f.Button4, f.Button5})
-    EXPECT_EQ(::GetWindowLongW(H(b), GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);
 
   // Centred on the screen when shown; focus on the first of the tab order.
   f.Show();
   Pump();
-  const ControlRow rows[] = {
-      {f.Button1, L"Button", L"OK", {140, 169, 75, 25}},
-      {f.Button2, L"Button", L"ｷｬﾝｾﾙ", {220, 169, 75, 25}},
-      {f.Label1, L"Static", L"Pagex Src フォルダ", {16, 64, 99, 12}},
-      {f.PagexSrcEd, L"Edit", L"", {16, 80, 281, 20}},
-      {f.Button3, L"Button", L"参照...", {136, 14, 41, 17}},
-      {f.Label2, L"Static", L"LSI-C bin フォルダ", {16, 16, 96, 12}},
-      {f.LsiCBinEd, L"Edit", L"", {16, 32, 281, 20}},
-      {f.Button4, L"Button", L"参照...", {136, 62, 41, 17}},
-      {f.Label3, L"Static", L"Addin 保存 フォルダ", {16, 112, 104, 12}},
-      {f.AddinSaveEd, L"Edit", L"", {16, 128, 281, 20}},
-      {f.Button5, L"Button", L"参照...", {136, 110, 41, 17}},
-  };
-  for (const ControlRow& row : rows) {
-    SCOPED_TRACE(row.control->Id());
-    HWND c = H(row.control);
-    EXPECT_EQ(::GetParent(c), dialog);
-    EXPECT_EQ(_wcsicmp(ClassOf(c).c_str(), row.windowClass), 0);
-    EXPECT_EQ(Text(c), row.text);
-    EXPECT_EQ(ChildRect(c), row.windowClass == std::wstring(L"Static") ? LabelRect(c, row.rect) : row.rect);
-    EXPECT_TRUE(::IsWindowVisible(c) && ::IsWindowEnabled(c));
-    LOGFONTW font{};
-    ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(c, WM_GETFONT, 0, 0)), sizeof font, &font);
-    EXPECT_STREQ(font.lfFaceName, L"ＭＳ Ｐゴシック");
-    EXPECT_EQ(font.lfHeight, -12);
-    EXPECT_EQ(font.lfCharSet, SHIFTJIS_CHARSET);
+  for (const forms::ControlDef& row : f.Def().controls) {
+    HWND c = ::GetDlgItem(dialog, row.id);
+    EXPECT_TRUE(::IsWindowVisible(c) && ::IsWindowEnabled(c)) << row.id;
   }
   RECT r;
   ::GetWindowRect(dialog, &r);
