@@ -245,7 +245,7 @@ void TMainFm::InRun(Work&& work) {
     } catch (...) {
       if (!outer || !closeRequested_) throw;
       // The error is shown before the window goes.
-      forms::Application().HandleException(this);
+      forms::Application().HandleException();
     }
   }
   if (outer && std::exchange(closeRequested_, false)) Close();

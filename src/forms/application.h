@@ -64,7 +64,7 @@ class TApplication {
 
   // The default exception handler, for use inside a catch block: shows the
   // exception's message in the error box. Never throws.
-  void HandleException(TObject* sender) noexcept;
+  void HandleException() noexcept;
   // The error box: the message (CP932) with a closing period where its last
   // character sorts above ".", the stop icon, one OK, the title as caption.
   void ShowException(std::string_view message);
@@ -102,11 +102,11 @@ TApplication& Application();
 // (HandleException) and the message counts as handled (0). No exception
 // leaves a window procedure.
 template <class Work>
-LRESULT Guarded(TObject* sender, Work&& work) noexcept {
+LRESULT Guarded(Work&& work) noexcept {
   try {
     return work();
   } catch (...) {
-    Application().HandleException(sender);
+    Application().HandleException();
     return 0;
   }
 }

@@ -153,8 +153,7 @@ HWND TApplication::BoxOwner() const {
   return nullptr;
 }
 
-void TApplication::HandleException(TObject* sender) noexcept {
-  (void)sender;
+void TApplication::HandleException() noexcept {
   const std::exception_ptr error = std::current_exception();
   if (!error) return;
   try {

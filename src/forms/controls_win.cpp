@@ -91,7 +91,7 @@ LRESULT CALLBACK TEdit::SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
     edit->hwnd_ = nullptr;
     return ::DefSubclassProc(hwnd, msg, wParam, lParam);
   }
-  return Guarded(edit, [&] { return edit->HandleMessage(msg, wParam, lParam); });
+  return Guarded([&] { return edit->HandleMessage(msg, wParam, lParam); });
 }
 
 LRESULT TEdit::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -325,7 +325,7 @@ LRESULT CALLBACK TForm::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
     ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     return ::DefWindowProcW(hwnd, msg, wParam, lParam);
   }
-  return Guarded(self, [&] { return self->HandleMessage(msg, wParam, lParam); });
+  return Guarded([&] { return self->HandleMessage(msg, wParam, lParam); });
 }
 
 LRESULT TForm::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {

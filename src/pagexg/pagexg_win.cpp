@@ -14,7 +14,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     app.Initialize();
     program = std::make_unique<pagex::Program>(app);
   } catch (...) {
-    app.HandleException(nullptr);
+    app.HandleException();
     return 1;
   }
   app.Run();
