@@ -137,7 +137,7 @@ settings() {
   printf '[System]\r\nLsiCBinFolder=%s\r\nPagexSrcFolder=%s\r\nAddinSaveFolder=%s\r\n' \
     "$(winpath "$work/lsic")" "$(winpath "$work/$1")" "$(winpath "$work/save")" >"$ini"
 }
-# Control identifiers of the main window's edits (src/app/main.h).
+# Control identifiers of the main window's edits (src/app/mainwindow.h).
 IDE_SRC_FILE=101 IDE_ADDIN_TITLE=103 IDE_ADDIN_FILE_NAME=104 IDE_PASSWORD=106
 # fill TEXT: the main window's inputs, for the text TEXT of the work folder.
 fill() {
@@ -171,6 +171,8 @@ fill short.txt
 probe click TMainFm 'Pagex 作成'
 grab '#32770' error-file
 probe close '#32770'
+# The template is read before the text: with it in place, the next two reach the text.
+cp "$here/../samples/makefile.org" "$work/empty/"
 # A file error for a path of over 300 characters: the box breaks it after its backslashes.
 long=$work
 while (( ${#long} < 300 )); do long+=/$(printf 'a%.0s' {1..38}); done
