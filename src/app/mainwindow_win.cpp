@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "base/scoped.h"
-
 #include "forms/msgdlg.h"
 #include "forms/text.h"
 #include "generate/buildstart.h"

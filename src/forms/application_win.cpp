@@ -39,8 +39,7 @@ std::wstring FileErrorText(const IoError& error) {
   // system's readable text after it, where there is one.
   const std::string first = error.what();
   std::wstring text;
-  if (const std::string readable = error.bareNumber() ? SystemErrorText(error.code()) : std::string();
-      !readable.empty())
+  if (const std::string readable = error.Readable(); !readable.empty())
     text = Cp932ToWide(first + ": " + readable);
   else
     text = Cp932ToWide(WithClosingPeriod(first));

@@ -137,15 +137,10 @@ LRESULT TEdit::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 bool TEdit::ToCp932(std::wstring_view text, std::string& bytes) const {
   if (WideToCp932(text, bytes)) return true;
   if (!(Def().options & kJisForms)) return false;
+  // The text reader's table: Microsoft's forms, and the JIS positions of the
+  // seven it lacks. Surrogates have none.
   bytes.clear();
   for (const wchar_t c : text) {
-    std::string one;
-    if (WideToCp932(std::wstring_view(&c, 1), one)) {
-      bytes += one;
-      continue;
-    }
-    // The text reader's table: Microsoft's forms, and the JIS positions of
-    // the seven it lacks. Surrogates have none.
     const std::uint16_t code = Cp932Form(static_cast<char32_t>(c));
     if (code == kNoCp932Form) return false;
     if (code > 0xFF) bytes += static_cast<char>(code >> 8);

@@ -93,11 +93,10 @@ int BoxLineWidth() {
 
 bool IsLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-// Breaks one word into lines no wider than `width`: after its last backslash
-// or slash that fits, else after the last character that fits (at least one
-// a line; a surrogate pair stays whole).
-void BreakWord(std::wstring_view word, const BoxFontDC& dc, int width, std::wstring& out) {
-  const std::vector<int> ends = dc.Ends(word);
+// Breaks one word, whose characters end at `ends`, into lines no wider than
+// `width`: after its last backslash or slash that fits, else after the last
+// character that fits (at least one a line; a surrogate pair stays whole).
+void BreakWord(std::wstring_view word, const std::vector<int>& ends, int width, std::wstring& out) {
   std::size_t start = 0;
   while (start < word.size()) {
     const int base = start == 0 ? 0 : ends[start - 1];
@@ -128,7 +127,7 @@ std::wstring WrapForBox(std::wstring_view text) {
     const std::wstring_view word = text.substr(i, end - i);
     const std::vector<int> ends = dc.Ends(word);
     if (!word.empty() && ends.back() > width)
-      BreakWord(word, dc, width, out);
+      BreakWord(word, ends, width, out);
     else
       out.append(word);
     if (end < text.size()) out += text[end];

@@ -19,12 +19,6 @@ struct BusyCursor {
   ~BusyCursor() { host.SetBusyCursor(false); }
 };
 
-// Ends a run of the host's (the look, the build files) on every way out.
-struct RunEnd {
-  WriterHost& host;
-  ~RunEnd() { host.RunEnded(); }
-};
-
 // The look at the text, shown as a run: the window handles its input between
 // reads, and Abort or a close stops it. No answer when it was stopped.
 std::optional<Detection> Look(TextInput& input, CreateHost& host) {

@@ -5,20 +5,9 @@
 
 namespace pagex {
 
-namespace {
-
-// Ends the host's run on every way out of the writer.
-struct RunGuard {
-  WriterHost& host;
-  ~RunGuard() { host.RunEnded(); }
-};
-
-}  // namespace
-
 int MakeTextDatFiles(const std::string& source, const std::string& folder, WriterHost& host,
-                     FileId* inputId, const ReadOptions& reading, Replacements* replaced) {
+                     const ReadOptions& reading, Replacements* replaced) {
   TextReader in(source, reading);
-  if (inputId) *inputId = in.Id();
   return MakeTextDatFiles(in, folder, host, replaced);
 }
 
@@ -30,7 +19,7 @@ int MakeTextDatFiles(TextReader& in, const std::string& folder, WriterHost& host
   const FileId* notInput = input == FileId{} ? nullptr : &input;
 
   host.RunStarted();
-  RunGuard guard{host};
+  RunEnd end{host};
   // A second thread creates and closes the files while this one makes the
   // volumes; every file is closed before the run ends, on every way out.
   FileThread files;

@@ -55,18 +55,22 @@ class WriterHost {
   virtual void VolumeWritten(int volume) { (void)volume; }
 };
 
+// Ends a run of the host's (RunEnded) on every way out of a scope.
+struct RunEnd {
+  WriterHost& host;
+  ~RunEnd() { host.RunEnded(); }
+};
+
 // Writes every volume of the text `source` into `folder` as "TextDat.c" + N
 // from 1; returns the number of volumes written. Before writing anything it
 // makes sure that no file it or the build files of the run could write is the
 // input file itself. Higher-numbered files of earlier runs are left alone.
-// `input`, when given, receives the identity of the input file as opened.
 // The text is read as `reading` says (reading.h): lines, and so the fit rule,
 // are those of the CP932 text it converts to. `replaced`, when given, receives
 // what the reading replaced by the geta mark once the run has ended (after an
 // Abort, the text converted so far, which may go beyond the last volume).
 int MakeTextDatFiles(const std::string& source, const std::string& folder, WriterHost& host,
-                     FileId* input = nullptr, const ReadOptions& reading = {},
-                     Replacements* replaced = nullptr);
+                     const ReadOptions& reading = {}, Replacements* replaced = nullptr);
 // The same for a text already open, read by `in` from its first byte; `in`
 // is closed at the end.
 int MakeTextDatFiles(TextReader& in, const std::string& folder, WriterHost& host,

@@ -117,7 +117,7 @@ void WriteFolderSettings(const std::string& iniPath, const Folders& folders) {
       std::string message = Format(kCannotWrite, iniPath.c_str());
       if (const DWORD code = ::GetLastError()) {
         const IoError why(static_cast<int>(code));
-        const std::string readable = why.bareNumber() ? SystemErrorText(why.code()) : std::string();
+        const std::string readable = why.Readable();
         message += "\n" + std::string(why.what()) + (readable.empty() ? "" : ": " + readable);
       }
       throw Error(message);

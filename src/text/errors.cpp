@@ -32,7 +32,7 @@ IoError::IoError(int code) : std::runtime_error(IoErrorText(code)), code_(code) 
 IoError::IoError(int code, std::string path, IoOperation operation)
     : std::runtime_error(IoErrorText(code)), code_(code), path_(std::move(path)), operation_(operation) {}
 
-bool IoError::bareNumber() const { return code_ != kFileNotFound; }
+std::string IoError::Readable() const { return code_ != kFileNotFound ? SystemErrorText(code_) : std::string(); }
 
 OutputIsInput::OutputIsInput(const std::string& path)
     : Error(Format(kOutputIsInputText, path.c_str())) {}

@@ -21,8 +21,10 @@ class IoError : public std::runtime_error {
   int code() const { return code_; }
   const std::string& path() const { return path_; }  // empty when not known
   IoOperation operation() const { return operation_; }
-  // Whether the platform's text is the code's number alone ("I/O ｴﾗｰ (%d)").
-  bool bareNumber() const;
+  // The system's readable text for the code where the platform's text is its
+  // number alone ("I/O ｴﾗｰ (%d)"); empty otherwise, or where the system has
+  // none.
+  std::string Readable() const;
 
  private:
   int code_;

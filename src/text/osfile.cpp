@@ -8,8 +8,7 @@ OsFile OsFile::Create(const std::string& path, const FileId* notThis) {
   if (!notThis) return OsFile(OpenHandle(path, true, true), path, true);
   // Opened without emptying: the input is compared before anything is lost.
   OsFile file(OpenHandle(path, true, false), path, true);
-  if (file.Id() == *notThis) throw OutputIsInput(path);
-  file.Empty();
+  file.EmptyUnless(*notThis);
   return file;
 }
 

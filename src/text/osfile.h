@@ -69,8 +69,9 @@ class OsFile {
   // Opens for reading, or for writing (created when missing, emptied with
   // `empty`); raises IoError.
   static std::intptr_t OpenHandle(const std::string& path, bool write, bool empty);
-  // Empties the file opened for writing.
-  void Empty();
+  // The file opened for writing: raises OutputIsInput when it is `notThis`,
+  // else empties it.
+  void EmptyUnless(const FileId& notThis);
   [[noreturn]] void Fail(int code, IoOperation operation) const { throw IoError(code, path_, operation); }
   OsHandle handle_;
   std::string path_;      // as opened, for the errors that name it

@@ -44,13 +44,16 @@ OsFile OsFile::StandardInput() {
   return OsFile(fd, kStandardInputName, false);
 }
 
-void OsFile::Empty() {
-  // Only a regular file has a length to cut (a device such as a terminal has
-  // none), and an empty one is left alone: on ext4 a cut to 0 bytes makes the
-  // file's close start writing it back, which costs more than writing it.
+void OsFile::EmptyUnless(const FileId& notThis) {
+  // One fstat tells the identity and what there is to cut. Only a regular
+  // file has a length to cut (a device such as a terminal has none), and an
+  // empty one is left alone: on ext4 a cut to 0 bytes makes the file's close
+  // start writing it back, which costs more than writing it.
   struct stat st;
   const int fd = static_cast<int>(handle_.get());
   if (::fstat(fd, &st) != 0) Fail(errno, IoOperation::kCreate);
+  if (FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)} == notThis)
+    throw OutputIsInput(path_);
   if (S_ISREG(st.st_mode) && st.st_size > 0 && ::ftruncate(fd, 0) != 0) Fail(errno, IoOperation::kCreate);
 }
 

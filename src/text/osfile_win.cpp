@@ -48,7 +48,8 @@ OsFile OsFile::StandardInput() {
   return OsFile(reinterpret_cast<std::intptr_t>(own), kStandardInputName, false);
 }
 
-void OsFile::Empty() {
+void OsFile::EmptyUnless(const FileId& notThis) {
+  if (Id() == notThis) throw OutputIsInput(path_);
   if (!::SetEndOfFile(H(handle_.get()))) Fail(static_cast<int>(::GetLastError()), IoOperation::kCreate);
 }
 

@@ -207,11 +207,4 @@ std::optional<Detection> LookAtText(TextInput& input, const std::function<bool()
   return detector.Result();
 }
 
-Detection DetectText(const std::string& path) {
-  TextInput input = TextInput::Open(path);
-  const Detection found = *LookAtText(input);
-  input.Close();
-  return found;
-}
-
 }  // namespace pagex

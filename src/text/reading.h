@@ -74,10 +74,6 @@ inline constexpr std::size_t kLookLimit = std::size_t{1} << 20;
 // the input cannot be read.
 std::optional<Detection> LookAtText(TextInput& input, const std::function<bool()>& goOn = {});
 
-// Opens the file, looks at it and closes it. Raises IoError when the file
-// cannot be opened or read.
-Detection DetectText(const std::string& path);
-
 // The characters of a converted reading that have no CP932 form and were
 // written as the geta mark "〓" (0x81 0xAC). Positions count from 1: the line
 // as the reading cuts lines, the column in characters of that line (a

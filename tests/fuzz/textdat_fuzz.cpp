@@ -291,7 +291,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Host host(password);
   bool tooLong = false, invalid = false;
   try {
-    pagex::MakeTextDatFiles(input, Folder(), host, nullptr, reading);
+    pagex::MakeTextDatFiles(input, Folder(), host, reading);
   } catch (const pagex::InvalidText&) {
     invalid = true;  // the text is no valid text of its encoding; checked below
   } catch (const pagex::Error&) {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "text/encoding.h"
 #include "support/recode.h"
 #include "support/temp_files.h"
+#include "text/encoding.h"
 #include "text/textfile.h"
 #include "text/textinput.h"
 
@@ -32,6 +32,12 @@ using testing::WriteFileBytes;
 
 using Lines = std::vector<std::string>;
 using namespace std::string_literals;
+
+// What the look at the file finds.
+Detection DetectText(const std::string& path) {
+  TextInput input = TextInput::Open(path);
+  return *LookAtText(input);
+}
 
 constexpr TextEncoding kCp932 = TextEncoding::kCp932, kUtf8 = TextEncoding::kUtf8,
                        kLe = TextEncoding::kUtf16Le, kBe = TextEncoding::kUtf16Be;
