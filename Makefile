@@ -49,9 +49,10 @@ configure-win64:
 build-win64: configure-win64
 	cmake --build $(WIN64) -j$(JOBS)
 
-# The program and the tool that finds its windows, without the tests.
+# The program, the tool that finds its windows and the tests' stand-in for LSI-C's make,
+# without the tests.
 program-win64: configure-win64
-	cmake --build $(WIN64) -j$(JOBS) --target PagexG winprobe
+	cmake --build $(WIN64) -j$(JOBS) --target PagexG winprobe standin_make
 
 configure-win32:
 	cmake -S . -B $(WIN32) $(CMAKE_COMMON) \

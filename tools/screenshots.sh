@@ -8,7 +8,9 @@
 # while the create command runs (main-window-running.png), the two kinds of error box
 # that the command shows: an input error (error-input.png) and a file error
 # (error-file.png, and error-file-long.png for a path too long for one line), and the
-# question it asks of a UTF-8 text with LF line ends (question-reading.png). The dialog shows the folders of a sample settings file, and the
+# question it asks of a UTF-8 text with LF line ends (question-reading.png), and the two
+# reports of a build's end: every add-in arrived (build-report.png), and volume 2 failed
+# (build-report-missing.png), built by the tests' stand-in for LSI-C's make. The dialog shows the folders of a sample settings file, and the
 # runs use folders under a new temporary folder, put beside the program for the while (a
 # settings file that is there already comes back afterwards). The program's windows are kept
 # from the window manager for the while (Wine then draws their frames itself, as there is no
@@ -186,3 +188,23 @@ grab '#32770' question-reading
 probe close '#32770'
 probe close TMainFm
 wait "$program" || true
+
+# The reports of a build's end. The tests' stand-in for LSI-C's make builds each volume's
+# add-in, or fails on the volume that STANDIN_FAIL_VOLUME names; the batch, started by the
+# program, inherits the variable.
+cp "$build/standin_make.exe" "$work/lsic/make.exe"
+text 1000 | iconv -f UTF-8 -t CP932 >"$work/three.txt"
+settings viewer
+for report in build-report build-report-missing; do
+  if [[ $report == build-report-missing ]]; then export STANDIN_FAIL_VOLUME=2; fi
+  "$wine" "$build/PagexG.exe" &
+  program=$!
+  probe rect TMainFm 60 >/dev/null
+  fill three.txt
+  probe click TMainFm 'Pagex 作成'
+  grab '#32770' "$report"
+  probe close '#32770'
+  probe close TMainFm
+  wait "$program" || true
+done
+unset STANDIN_FAIL_VOLUME

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "about/aboutbox.h"
@@ -10,6 +11,7 @@
 #include "forms/controls.h"
 #include "forms/form.h"
 #include "forms/opendialog.h"
+#include "generate/build.h"
 #include "settings/settingsfile.h"
 #include "settings/settingsdialog.h"
 
@@ -114,6 +116,17 @@ class TMainFm : public forms::TForm {
   TSysSetFm& sysSetFm_;
   // A run is in progress: from the writer's start to the command's end.
   bool running_ = false;
+  // The builds started and not yet ended, each watched without blocking the
+  // window; when one ends its add-ins are looked for and the user is told
+  // (at once, or when the run of that moment is over). Closing the window
+  // leaves them running and ends their watches quietly.
+  struct Build;
+  void WatchBuild(std::unique_ptr<WatchedBuild> build);
+  void BuildEnded(Build* build);
+  void ShowBuildReport(const BuildPlan& plan, const Arrivals& found);
+  std::vector<std::unique_ptr<Build>> builds_;
+  std::vector<std::pair<BuildPlan, Arrivals>> reports_;  // held back during a run
+
   // The window was asked to close during the run; it closes when the run is over.
   bool closeRequested_ = false;
   // Presses of Abort and closes asked for during runs, counted: the build

@@ -2,10 +2,12 @@
 
 #include <commdlg.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "base/scoped.h"
 #include "forms/msgdlg.h"
+#include "forms/signalwatch.h"
 #include "forms/text.h"
 #include "generate/buildstart.h"
 #include "generate/create.h"
@@ -91,6 +93,12 @@ std::wstring ReadingQuestion(const Detection& found) {
 }
 
 }  // namespace
+
+// A build of the window's and the watch for its end.
+struct TMainFm::Build {
+  std::unique_ptr<WatchedBuild> build;
+  forms::TSignalWatch end;
+};
 
 TMainFm::TMainFm(const Folders& settings, TAboutBox& aboutBox, TSysSetFm& sysSetFm)
     : forms::TForm(kMainFm), settings_(settings), aboutBox_(aboutBox), sysSetFm_(sysSetFm) {
@@ -214,12 +222,15 @@ class TMainFm::Host final : public CreateHost {
   // a change of the password, a close (FormCloseQuery) take effect here.
   void HandleMessages() override { forms::Application().ProcessMessages(); }
 
-  void StartBuild(const std::string& batch, const std::string& folder) override {
+  // The build is watched: it keeps the viewer folder's lock until it ends.
+  void StartBuild(const BuildPlan& plan, FolderLock& lock) override {
     // The window is closing: the run ends with its files, and nothing starts.
     if (f_.closeRequested_) return;
+    auto build = std::make_unique<WatchedBuild>(plan, std::move(lock));
     std::string why;
     int code = 0;
-    if (!StartBatch(batch, folder, why, &code)) throw IoError(code, batch, IoOperation::kStart);
+    if (!build->Start(why, &code)) throw IoError(code, plan.batch, IoOperation::kStart);
+    f_.WatchBuild(std::move(build));
   }
 
  private:
@@ -234,6 +245,55 @@ class TMainFm::Host final : public CreateHost {
   unsigned stopsBefore_ = 0;  // f_.stopsAsked_ when the build files began
 };
 
+// --- The builds ---------------------------------------------------------------
+
+void TMainFm::WatchBuild(std::unique_ptr<WatchedBuild> build) {
+  auto watch = std::make_unique<Build>();
+  watch->build = std::move(build);
+  Build* const watched = watch.get();
+  // One that cannot be watched runs on unwatched, the folder free: nothing
+  // is said of it rather than something wrong.
+  if (!watch->end.Watch(reinterpret_cast<HANDLE>(watched->build->Process().Native()),
+                        [this, watched] { BuildEnded(watched); }))
+    return;
+  builds_.push_back(std::move(watch));
+}
+
+void TMainFm::BuildEnded(Build* build) {
+  const auto found = std::find_if(builds_.begin(), builds_.end(), [&](const auto& b) { return b.get() == build; });
+  if (found == builds_.end()) return;
+  const std::unique_ptr<Build> ended = std::move(*found);
+  builds_.erase(found);
+  // The folder is free from here on, before the user is told.
+  std::pair<BuildPlan, Arrivals> report{ended->build->Plan(), ended->build->Ended()};
+  if (!report.first.Lookable()) return;
+  // A box in the middle of a run would hold it up: the report waits for its end.
+  if (running_) {
+    reports_.push_back(std::move(report));
+    return;
+  }
+  ShowBuildReport(report.first, report.second);
+}
+
+void TMainFm::ShowBuildReport(const BuildPlan& plan, const Arrivals& found) {
+  const std::wstring folder = Cp932ToWide(plan.addinFolder);
+  if (found.missing.empty()) {
+    forms::ShowInformation(L"ビルドが終わりました。アドイン " + std::to_wstring(found.arrived.size()) +
+                           L" 個ができています:\n" + folder);
+    return;
+  }
+  // Names past the first 20 are counted, so that the box stays on the screen.
+  constexpr std::size_t kNamed = 20;
+  std::wstring names;
+  for (std::size_t i = 0; i < found.missing.size() && i < kNamed; ++i)
+    names += (i ? L" " : L"") + Cp932ToWide(found.missing[i]);
+  if (found.missing.size() > kNamed) names += L" ほか " + std::to_wstring(found.missing.size() - kNamed) + L" 個";
+  forms::Application().ShowBox(L"ビルドが終わりましたが、アドイン " + std::to_wstring(plan.addins.size()) + L" 個のうち " +
+                               std::to_wstring(found.missing.size()) + L" 個ができていません:\n" + names +
+                               L"\nフォルダ:\n" + folder +
+                               L"\nツールチェーンのメッセージは、ビルド中に開いていたウィンドウに表示されていました。");
+}
+
 template <class Work>
 void TMainFm::InRun(Work&& work) {
   const bool outer = !running_;
@@ -247,7 +307,13 @@ void TMainFm::InRun(Work&& work) {
       forms::Application().HandleException();
     }
   }
-  if (outer && std::exchange(closeRequested_, false)) Close();
+  if (!outer) return;
+  if (std::exchange(closeRequested_, false)) {
+    Close();
+    return;
+  }
+  // The reports of builds that ended during the run.
+  for (auto reports = std::exchange(reports_, {}); const auto& [plan, found] : reports) ShowBuildReport(plan, found);
 }
 
 TMainFm::Host& TMainFm::TheHost() {

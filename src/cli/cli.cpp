@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <exception>
 #include <map>
+#include <memory>
+#include <set>
 #include <optional>
 #include <stdexcept>
 
+#include "generate/build.h"
 #include "generate/buildstart.h"
 #include "generate/create.h"
 #include "generate/inputs.h"
@@ -26,8 +29,8 @@ namespace {
 constexpr char kUsage[] =
     "usage:\n"
     "  pagexgen generate INPUT --title TITLE --name NAME [--password PASSWORD]\n"
-    "                    [--viewer-dir DIR] [--lsic-bin DIR] [--save-dir DIR] [--no-build]\n"
-    "                    [--encoding ENC] [--lf-ends-line]\n"
+    "                    [--viewer-dir DIR] [--lsic-bin DIR] [--save-dir DIR]\n"
+    "                    [--no-build | --wait] [--encoding ENC] [--lf-ends-line]\n"
     "  pagexgen plan INPUT [--encoding ENC] [--lf-ends-line]\n"
     "  pagexgen decode FILE [--password PASSWORD]\n"
     "  pagexgen verify INPUT [--viewer-dir DIR] [--password PASSWORD]\n"
@@ -59,6 +62,14 @@ constexpr char kUsage[] =
     "  --lsic-bin DIR       LSI-C bin folder, for the batch file's path line\n"
     "  --save-dir DIR       folder the finished add-ins are copied to\n"
     "  --no-build           write the files, do not start AdiGen.bat\n"
+    "  --wait               start AdiGen.bat and wait for it to end, keeping the\n"
+    "                       viewer folder from other runs meanwhile; then print\n"
+    "                       one line per volume, \"arrived\" or \"missing\" and its\n"
+    "                       add-in (an add-in arrived when it is in the save\n"
+    "                       folder, or the viewer folder when that is empty or\n"
+    "                       the same, written since the build began), and exit 1\n"
+    "                       when any is missing. Without it, generate exits as\n"
+    "                       soon as the build is started\n"
     "  --encoding ENC       the encoding of INPUT: cp932 (the default: Shift-JIS,\n"
     "                       read as it stands), utf-8, utf-16 (the byte order of\n"
     "                       its BOM, little-endian without one), utf-16le,\n"
@@ -91,7 +102,8 @@ constexpr char kUsage[] =
     "  no CR is read as it stands, with a hint on standard error. How a text\n"
     "  looks is told by its first MiB (1,048,576 bytes) at most.\n"
     "\n"
-    "exit status: 0 success, 1 failure, 2 usage error\n";
+    "exit status: 0 success, 1 failure (with --wait: an add-in missing too),\n"
+    "  2 usage error\n";
 
 // An error in the command line; exit status 2. The usage hint follows unless
 // the fault lies in an argument's own text.
@@ -359,7 +371,8 @@ class ConsoleCreateHost : public CreateHost {
         name_(p.Get("--name")),
         password_(std::move(password)),
         passwordWanted_(p.Has("--password")),
-        build_(!p.Has("--no-build")) {}
+        build_(!p.Has("--no-build")),
+        wait_(p.Has("--wait")) {}
 
   std::string SourceFile() override { return source_; }
   TextInput OpenSource(const std::string& path) override { return OpenInput(path); }
@@ -381,8 +394,16 @@ class ConsoleCreateHost : public CreateHost {
   bool Aborted() override { return false; }
   void HandleMessages() override {}
   void SetBusyCursor(bool) noexcept override {}
-  void StartBuild(const std::string& batch, const std::string& folder) override {
-    if (build_) started_ = StartBatch(batch, folder, why_);
+  // With --wait the build is watched: it holds the viewer folder's lock,
+  // taken over from the run, until it ends.
+  void StartBuild(const BuildPlan& plan, FolderLock& lock) override {
+    if (!build_) return;
+    if (!wait_) {
+      started_ = StartBatch(plan.batch, plan.folder, why_);
+      return;
+    }
+    watched_ = std::make_unique<WatchedBuild>(plan, std::move(lock));
+    started_ = watched_->Start(why_);
   }
   ReadChoice ChooseReading(const Detection& found) override { return reading_.Choose(source_, found, console_); }
   void Replaced(const Replacements& replaced) override { ReportReplacements(replaced, console_); }
@@ -390,6 +411,8 @@ class ConsoleCreateHost : public CreateHost {
   bool build() const { return build_; }
   bool started() const { return started_; }
   const std::string& why() const { return why_; }
+  // The build started with --wait, else null.
+  WatchedBuild* watched() const { return started_ ? watched_.get() : nullptr; }
 
  private:
   Console& console_;
@@ -398,16 +421,46 @@ class ConsoleCreateHost : public CreateHost {
   std::string source_, title_, name_, password_;
   bool passwordWanted_;
   bool build_;
+  bool wait_;
   bool started_ = false;
   std::string why_;
+  std::unique_ptr<WatchedBuild> watched_;
 };
+
+// Waits for the build to end, then prints a line per volume: whether its
+// add-in arrived. Exit status 1 when one is missing.
+int WaitForBuild(WatchedBuild& build, Console& console) {
+  build.Wait();
+  const Arrivals found = build.Ended();
+  const BuildPlan& plan = build.Plan();
+  if (!plan.Lookable()) {
+    console.Message("pagexgen: build ended; the add-ins' folder is named for the command interpreter only, so "
+                    "they were not looked for\n");
+    return kExitOk;
+  }
+  const std::set<std::string> missing(found.missing.begin(), found.missing.end());
+  for (const std::string& addin : plan.addins)
+    console.Output((missing.count(addin) ? "missing  " : "arrived  ") + addin + "\n");
+  const std::string summary = Format("pagexgen: build ended: %u of %u add-in%s arrived in %s",
+                                     static_cast<unsigned>(found.arrived.size()), static_cast<unsigned>(plan.addins.size()),
+                                     plan.addins.size() == 1 ? "" : "s", plan.addinFolder.c_str());
+  if (missing.empty()) {
+    console.Message(summary + "\n");
+    return kExitOk;
+  }
+  std::string names;
+  for (const std::string& addin : found.missing) names += " " + addin;
+  console.Message(summary + "; missing:" + names + " (the build's messages above say why)\n");
+  return kExitFailure;
+}
 
 int Generate(const std::vector<Argument>& args, Console& console) {
   const Parsed p = Parse(args,
                          {{"--title", true}, {"--name", true}, {"--password", true},
                           {"--viewer-dir", true}, {"--lsic-bin", true}, {"--save-dir", true},
-                          {"--no-build", false}, kEncodingOption, kLfOption},
+                          {"--no-build", false}, {"--wait", false}, kEncodingOption, kLfOption},
                          {"INPUT"}, {"--title", "--name"});
+  if (p.Has("--no-build") && p.Has("--wait")) throw UsageError("--wait and --no-build: give one of them");
   // The window's edits take no more than this.
   if (p.Get("--title").size() > kMaxTitleBytes)
     throw UsageError(Format("--title: at most %u bytes", static_cast<unsigned>(kMaxTitleBytes)));
@@ -444,8 +497,9 @@ int Generate(const std::vector<Argument>& args, Console& console) {
                     "; the files are left in place\n");
     return kExitFailure;
   }
-  console.Message(summary + "; build started: " + kBatchFileName + "\n");
-  return kExitOk;
+  WatchedBuild* watched = host.watched();
+  console.Message(summary + "; build started: " + kBatchFileName + (watched ? ", waiting for it to end\n" : "\n"));
+  return watched ? WaitForBuild(*watched, console) : kExitOk;
 }
 
 int Plan(const std::vector<Argument>& args, Console& console) {

@@ -1,7 +1,9 @@
-// Starting the build batch file as a process of its own, without waiting for
-// it: through CreateProcess on Windows, through Wine's cmd elsewhere.
+// Starting the build batch file as a process of its own: through
+// CreateProcess on Windows, through Wine's cmd elsewhere. StartBatch lets it
+// go at once; a BuildProcess keeps hold of it to learn when it ends.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace pagex {
@@ -19,6 +21,41 @@ bool StartBatch(const std::string& batch, const std::string& folder, std::string
 // MAX_PATH (260) characters only, where the files themselves can be written
 // all the same. Elsewhere the folder counts as Wine's cmd reads it (on its
 // drive Z:).
+// A build batch file started and held until it ends (the batch's command
+// interpreter, whose end is the batch file's). Letting go of it, whether or
+// not it has ended, leaves the build running. Move-only.
+class BuildProcess {
+ public:
+  BuildProcess() = default;
+  ~BuildProcess() { Close(); }
+  BuildProcess(BuildProcess&& other) noexcept : process_(other.process_) { other.process_ = -1; }
+  BuildProcess& operator=(BuildProcess&& other) noexcept {
+    if (this != &other) {
+      Close();
+      process_ = other.process_;
+      other.process_ = -1;
+    }
+    return *this;
+  }
+  BuildProcess(const BuildProcess&) = delete;
+  BuildProcess& operator=(const BuildProcess&) = delete;
+
+  // Starts `batch` in `folder` as StartBatch does; false, with the reason,
+  // when it could not be started.
+  bool Start(const std::string& batch, const std::string& folder, std::string& why, int* code = nullptr);
+  bool Started() const { return process_ != -1; }
+  // Blocks until the build has ended.
+  void Wait();
+  // The process's handle (Windows) or id (elsewhere), for a wait of the
+  // caller's own; held as long as this object is.
+  std::intptr_t Native() const { return process_; }
+
+ private:
+  // Lets go of the process (Windows: its handle); it runs on.
+  void Close() noexcept;
+  std::intptr_t process_ = -1;
+};
+
 bool BatchStartable(const std::string& batch, const std::string& folder);
 
 }  // namespace pagex

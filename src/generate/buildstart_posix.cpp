@@ -74,9 +74,10 @@ void Report(int fd, int err) {
   (void)unused;
 }
 
-}  // namespace
-
-bool StartBatch(const std::string& batch, const std::string& folder, std::string& why, int* code) {
+// Starts the batch through Wine's cmd. Detached, a grandchild runs it, so that
+// nothing is left to reap; otherwise the child runs it, its id in `pid`.
+bool Launch(const std::string& batch, const std::string& folder, std::string& why, int* code, bool detach,
+            pid_t& pid) {
   if (code) *code = 0;
   const std::string wine = FindWine();
   if (wine.empty()) {
@@ -109,49 +110,78 @@ bool StartBatch(const std::string& batch, const std::string& folder, std::string
     why = Reason(errno);
     return false;
   }
-  pid_t pid = ::fork();
-  if (pid < 0) {
+  pid_t child = ::fork();
+  if (child < 0) {
     if (code) *code = errno;
     why = Reason(errno);
     ::close(fds[0]);
     ::close(fds[1]);
     return false;
   }
-  if (pid == 0) {
+  if (child == 0) {
     ::close(fds[0]);
-    // A grandchild runs the build, so that nothing is left for us to reap.
+    // The build is a session of its own: a stop of the caller's terminal
+    // (Ctrl+C) is not the build's.
     ::setsid();
-    const pid_t build = ::fork();
-    if (build < 0) {
-      Report(fds[1], errno);
-      ::_exit(1);
+    if (detach) {
+      const pid_t build = ::fork();
+      if (build < 0) {
+        Report(fds[1], errno);
+        ::_exit(1);
+      }
+      if (build > 0) ::_exit(0);
     }
-    if (build > 0) ::_exit(0);
     if (::chdir(dir.c_str()) == 0) ::execve(wine.c_str(), const_cast<char* const*>(argv), envp.data());
     Report(fds[1], errno);
     ::_exit(127);
   }
   ::close(fds[1]);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
   int err = 0;
   ssize_t got;
   do got = ::read(fds[0], &err, sizeof err);
   while (got < 0 && errno == EINTR);
   ::close(fds[0]);
+  int status = 0;
+  if (detach || got > 0)
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
   if (got > 0) {
     if (code) *code = err;
     why = Reason(err);
     return false;
   }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  if (detach && (!WIFEXITED(status) || WEXITSTATUS(status) != 0)) {
     // The child ended before it could say why: no build was started.
     if (code) *code = ECHILD;
     why = Reason(ECHILD);
     return false;
   }
+  pid = child;
   return true;
+}
+
+}  // namespace
+
+bool StartBatch(const std::string& batch, const std::string& folder, std::string& why, int* code) {
+  pid_t pid;
+  return Launch(batch, folder, why, code, true, pid);
+}
+
+// The child that is not waited for is reaped when this process ends.
+void BuildProcess::Close() noexcept { process_ = -1; }
+
+bool BuildProcess::Start(const std::string& batch, const std::string& folder, std::string& why, int* code) {
+  pid_t pid;
+  if (!Launch(batch, folder, why, code, false, pid)) return false;
+  process_ = pid;
+  return true;
+}
+
+void BuildProcess::Wait() {
+  if (process_ == -1) return;
+  int status;
+  while (::waitpid(static_cast<pid_t>(process_), &status, 0) < 0 && errno == EINTR) {
+  }
 }
 
 bool BatchStartable(const std::string& batch, const std::string& folder) {

@@ -96,6 +96,14 @@ std::string CheckInputs(CreateHost& host, const RunFolders& folders) {
   return {};
 }
 
+// Takes the viewer folder's lock, or raises the error that says who holds it.
+FolderLock LockFolder(const std::string& folder) {
+  FolderLock lock;
+  if (!lock.TryLock(folder))
+    throw Error((FolderLock::HeldForBuild(folder) ? msg::kBuildRunning : msg::kFolderInUse) + folder);
+  return lock;
+}
+
 // The writer's host for the create command: the command's host, with each
 // volume's password taken by the rule, and the viewer folder's AdiGen.bat of
 // an earlier run removed just before the first volume.
@@ -154,6 +162,9 @@ CreateResult RunCreate(CreateHost& host, RunFolders folders, int* volumes) {
     templ.Read(&byte, 1);
     templ.Close();
   }
+  // A folder held by another run or by a running build is refused now, before
+  // the look and the question; the lock itself is taken once they are over.
+  LockFolder(folders.pagexSrc);
   // The text is opened once: what the look reads is read again by the writer,
   // so a pipe or a device gives its text whole.
   const std::string source = host.SourceFile();
@@ -166,8 +177,7 @@ CreateResult RunCreate(CreateHost& host, RunFolders folders, int* volumes) {
   const ReadChoice reading = host.ChooseReading(*found);
   if (!reading) return CreateResult::kCancelled;
   // One run at a time writes into a viewer folder, in this process or any other.
-  FolderLock lock;
-  if (!lock.TryLock(folders.pagexSrc)) throw Error(msg::kFolderInUse + folders.pagexSrc);
+  FolderLock lock = LockFolder(folders.pagexSrc);
   TextReader in(std::move(input), *reading);
   const FileId inputId = in.Id();
   const FileId* notInput = inputId == FileId{} ? nullptr : &inputId;
@@ -210,7 +220,7 @@ CreateResult RunCreate(CreateHost& host, RunFolders folders, int* volumes) {
     WriteBatchFile(folders, name, v, notInput, &files);
     files.Finish();
   }
-  host.StartBuild(JoinPath(folders.pagexSrc, kBatchFileName), folders.pagexSrc);
+  host.StartBuild(PlanBuild(folders, name, v), lock);
   return CreateResult::kStarted;
 }
 

@@ -54,9 +54,19 @@
 //     is neither written nor started, kAborted) and the volume's make and
 //     response files; then once more HandleMessages and StopBuildFiles, the
 //     batch file, RunEnded.
-//   - Then StartBuild, once. The folders are those given
-//     to RunCreate, copied at its start: a change of the settings during the
-//     run applies to the next run.
+//   - Then StartBuild, once, with the plan of the build (what the batch file
+//     makes, where) and the viewer folder's lock: a host that watches the
+//     build takes the lock over (WatchedBuild, build.h) and holds it until
+//     the batch file ends, so that no run writes into the folder meanwhile;
+//     otherwise the lock goes as RunCreate returns. The folders are those
+//     given to RunCreate, copied at its start: a change of the settings
+//     during the run applies to the next run.
+//   - One run at a time writes into a viewer folder, and none while a build
+//     that a host watches runs there, in this process or another: a folder
+//     so held raises Error (kBuildRunning or kFolderInUse, with the folder)
+//     right after the template is opened, before the source file, and
+//     again, should it be taken meanwhile, when the lock is taken after
+//     ChooseReading.
 //   - A RunCreate called with a host whose run is in progress (from inside
 //     HandleMessages) returns kBusy at once and calls no hook.
 //   - Exceptions (file errors, the writer's errors, a hook's own) leave
@@ -67,6 +77,7 @@
 #include <optional>
 #include <string>
 
+#include "generate/build.h"
 #include "generate/buildfiles.h"
 #include "generate/inputs.h"
 #include "generate/textdat.h"
@@ -94,8 +105,9 @@ class CreateHost : public WriterHost {
   // The busy cursor for the whole command, and the normal one at its end.
   // Must not throw.
   virtual void SetBusyCursor(bool busy) noexcept = 0;
-  // Starts the batch file `batch` in `folder` without waiting for it.
-  virtual void StartBuild(const std::string& batch, const std::string& folder) = 0;
+  // Starts the build of `plan`. `lock` holds the viewer folder: take it over
+  // (WatchedBuild) to hold it until the build ends.
+  virtual void StartBuild(const BuildPlan& plan, FolderLock& lock) = 0;
   // Whether the user asked for a password (the window's check box): an empty
   // VolumePassword is then an input error. The default: not asked.
   virtual bool PasswordWanted() { return false; }

@@ -95,6 +95,12 @@ bool IsFolder(const std::string& path);
 // Any other failure raises IoError (kRemove).
 void RemoveFile(const std::string& path);
 
+// The last-write time of the file that path names, in nanoseconds since
+// 1970-01-01 UTC; false when path names no file (a folder counts as none).
+bool FileWriteTime(const std::string& path, std::int64_t& time);
+// The time now, as FileWriteTime gives it.
+std::int64_t TimeNow();
+
 // A lock that one process at a time holds on a folder, released when the
 // object goes or the process ends (no file is left behind).
 // Move-only.
@@ -107,8 +113,17 @@ class FolderLock {
   bool TryLock(const std::string& folder);
   bool IsLocked() const { return static_cast<bool>(handle_); }
 
+  // Marks the lock held as held for a build that runs in the folder, until
+  // the lock goes, so that those refused learn why (HeldForBuild). Quietly
+  // unmarked when the system has no name for it left.
+  void MarkForBuild();
+  // Whether the folder's lock is held for a build now, by any process.
+  static bool HeldForBuild(const std::string& folder);
+
  private:
   OsHandle handle_;
+  OsHandle buildMark_;
+  FileId id_;  // the folder's
 };
 
 #ifdef _WIN32

@@ -2,8 +2,15 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
 
 #include "text/encoding.h"
 #include "text/errors.h"
@@ -105,6 +112,52 @@ void RemoveFile(const std::string& path) {
   if (::unlink(NativePath(path).c_str()) != 0 && errno != ENOENT) throw IoError(errno, path, IoOperation::kRemove);
 }
 
+bool FileWriteTime(const std::string& path, std::int64_t& time) {
+  struct stat st;
+  if (::stat(NativePath(path).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  time = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return true;
+}
+
+std::int64_t TimeNow() {
+  timespec now;
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+namespace {
+
+// A build mark is a socket bound to a name of Linux's abstract namespace,
+// made of the folder's identity: it holds no file, and it goes with its
+// descriptor, so with the process. Binds `fd` to it; false when it is taken.
+bool BindBuildMark(int fd, const FileId& id) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const int n = std::snprintf(address.sun_path + 1, sizeof address.sun_path - 1, "PagexGenerator-build-%llx-%llx",
+                              static_cast<unsigned long long>(id.device), static_cast<unsigned long long>(id.index));
+  const socklen_t size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + n);
+  return ::bind(fd, reinterpret_cast<const sockaddr*>(&address), size) == 0;
+}
+
+}  // namespace
+
+void FolderLock::MarkForBuild() {
+  if (!handle_ || buildMark_) return;
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return;
+  OsHandle mark(fd);
+  if (BindBuildMark(fd, id_)) buildMark_ = std::move(mark);
+}
+
+bool FolderLock::HeldForBuild(const std::string& folder) {
+  FileId id;
+  if (!PathId(folder, id)) return false;
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  OsHandle probe(fd);
+  return !BindBuildMark(fd, id) && errno == EADDRINUSE;
+}
+
 bool FolderLock::TryLock(const std::string& folder) {
   // flock on the folder itself: it goes with the descriptor, so with the
   // process, and leaves nothing in the folder.
@@ -115,6 +168,8 @@ bool FolderLock::TryLock(const std::string& folder) {
     return false;
   }
   handle_.reset(fd);
+  struct stat st;
+  if (::fstat(fd, &st) == 0) id_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
   return true;
 }
 

@@ -127,21 +127,66 @@ void RemoveFile(const std::string& path) {
     throw IoError(static_cast<int>(error), path, IoOperation::kRemove);
 }
 
+namespace {
+
+// The name of a folder's lock, or of its build mark, by the folder's identity
+// (volume and file index), so that every spelling of the folder meets it.
+std::wstring LockName(const FileId& id, const wchar_t* kind) {
+  wchar_t name[96];
+  ::swprintf(name, 96, L"Local\\PagexGenerator-%ls%llx-%llx", kind, static_cast<unsigned long long>(id.device),
+             static_cast<unsigned long long>(id.index));
+  return name;
+}
+
+}  // namespace
+
+bool FileWriteTime(const std::string& path, std::int64_t& time) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!::GetFileAttributesExW(Cp932ToWide(path).c_str(), GetFileExInfoStandard, &data) ||
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    return false;
+  // 100-nanosecond steps since 1601.
+  const std::int64_t ticks = static_cast<std::int64_t>((static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                                                       data.ftLastWriteTime.dwLowDateTime);
+  time = (ticks - 116444736000000000LL) * 100;
+  return true;
+}
+
+std::int64_t TimeNow() {
+  FILETIME now;
+  ::GetSystemTimeAsFileTime(&now);
+  const std::int64_t ticks =
+      static_cast<std::int64_t>((static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime);
+  return (ticks - 116444736000000000LL) * 100;
+}
+
 bool FolderLock::TryLock(const std::string& folder) {
-  // A named mutex for the folder's identity (volume and file index), so every
-  // spelling of the folder meets the same lock; it goes with the process.
+  // A named mutex for the folder; it goes with the process.
   FileId id;
   if (!PathId(folder, id)) throw IoError(static_cast<int>(::GetLastError()), folder, IoOperation::kOpenFolder);
-  wchar_t name[80];
-  ::swprintf(name, 80, L"Local\\PagexGenerator-%llx-%llx", static_cast<unsigned long long>(id.device),
-             static_cast<unsigned long long>(id.index));
-  HANDLE h = ::CreateMutexW(nullptr, FALSE, name);
+  HANDLE h = ::CreateMutexW(nullptr, FALSE, LockName(id, L"").c_str());
   if (!h) throw IoError(static_cast<int>(::GetLastError()), folder, IoOperation::kOpenFolder);
   if (::GetLastError() == ERROR_ALREADY_EXISTS) {
     ::CloseHandle(h);
     return false;
   }
   handle_.reset(reinterpret_cast<std::intptr_t>(h));
+  id_ = id;
+  return true;
+}
+
+void FolderLock::MarkForBuild() {
+  if (!handle_ || buildMark_) return;
+  if (HANDLE h = ::CreateMutexW(nullptr, FALSE, LockName(id_, L"build-").c_str()))
+    buildMark_.reset(reinterpret_cast<std::intptr_t>(h));
+}
+
+bool FolderLock::HeldForBuild(const std::string& folder) {
+  FileId id;
+  if (!PathId(folder, id)) return false;
+  HANDLE h = ::OpenMutexW(SYNCHRONIZE, FALSE, LockName(id, L"build-").c_str());
+  if (!h) return false;
+  ::CloseHandle(h);
   return true;
 }
 

@@ -13,11 +13,14 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -39,6 +42,7 @@
 #include "text/errors.h"
 #include "text/osfile.h"
 #include "support/program_run_win.h"
+#include "support/scoped_env_win.h"
 #include "text/reading.h"
 #include "support/temp_files.h"
 
@@ -51,6 +55,7 @@ using testing::BoxContents;
 using testing::CrLfLines;
 using testing::Pump;
 using testing::ReadBox;
+using testing::ScopedEnv;
 using testing::TempFolder;
 using testing::Utf8;
 
@@ -179,25 +184,37 @@ void ExpectWholeVolume(const Workspace& w, int v, const std::string& password = 
   EXPECT_EQ(got.lines, (std::vector<std::string>{VolumeLine(v), VolumeLine(v)}));
 }
 
-// The add-ins of volumes 1 to `volumes` of the add-in file name arrive in
-// `folder`, each the stand-in make's work on its own volume, and the viewer
-// folder keeps none when it is another folder. The stand-in's complaints, if
-// any, are shown.
+// The box of the first build to end from now on, read and closed: the window
+// shows it once the build's batch has ended.
+BoxContents BuildReport();
+
+// The text of the box that reports a build whose `volumes` add-ins all
+// arrived in `folder`.
+std::wstring AllArrived(int volumes, const std::string& folder) {
+  return L"ビルドが終わりました。アドイン " + std::to_wstring(volumes) + L" 個ができています:\n" + Cp932ToWide(folder);
+}
+
+// The build of `volumes` volumes reports that every add-in arrived in
+// `folder`, and they are there, each the stand-in make's work on its own
+// volume, and the viewer folder keeps none when it is another folder. The
+// stand-in's complaints, if any, are shown.
 void ExpectAddins(const Workspace& w, const std::string& folder, const std::string& name, int volumes) {
+  const BoxContents report = BuildReport();
+  EXPECT_EQ(report.text, AllArrived(volumes, folder)) << "make.err: " << Read(w.InViewer("make.err"));
+  EXPECT_EQ(report.caption, Application().Title());
+  EXPECT_EQ(report.icon, ::LoadIconW(nullptr, IDI_INFORMATION));
   for (int n = 1; n <= volumes; ++n) {
     const std::string adi = VolumeAddinName(name, n, volumes) + ".adi";
     const std::string want = "adi of volume " + N(n) + "\r\n" + Read(w.TextDat(n));
-    EXPECT_TRUE(WaitFor([&] {
-      return Read(JoinPath(folder, adi)) == want && (folder == w.viewer || !Exists(w.InViewer(adi)));
-    })) << adi
-        << " did not arrive in " << folder << "; make.err: " << Read(w.InViewer("make.err"));
+    EXPECT_EQ(Read(JoinPath(folder, adi)), want) << adi << " is not in " << folder;
+    if (folder != w.viewer) EXPECT_FALSE(Exists(w.InViewer(adi))) << adi;
   }
   // Nothing for a volume beyond them.
   EXPECT_FALSE(Exists(JoinPath(folder, VolumeAddinName(name, volumes + 1, volumes + 1) + ".adi")));
 }
 
 // The build of `volumes` volumes has run to its end, its add-ins in the save
-// folder.
+// folder, and said so.
 void WaitForBuild(const Workspace& w, const std::string& name, int volumes) {
   ExpectAddins(w, w.save, name, volumes);
 }
@@ -222,10 +239,13 @@ class BoxWatch {
       : reply_(reply), driver_(testing::EveryWindow{}, L"#32770", [this](HWND box) {
           boxes_.push_back(ReadBox(box));
           Answer(box);
+          ++seen_;
         }) {}
   BoxWatch(const BoxWatch&) = delete;
   BoxWatch& operator=(const BoxWatch&) = delete;
 
+  // How many boxes were seen and answered so far.
+  int Seen() const { return seen_; }
   // The boxes seen, once stopped.
   const std::vector<BoxContents>& Stop() {
     driver_.Stop();
@@ -261,8 +281,16 @@ class BoxWatch {
   }
   Reply reply_;
   std::vector<BoxContents> boxes_;
+  std::atomic<int> seen_{0};
   testing::WindowDriver driver_;  // last: it starts watching once the rest is made
 };
+
+BoxContents BuildReport() {
+  BoxWatch watch;
+  EXPECT_TRUE(WaitFor([&] { return watch.Seen() > 0; })) << "the end of the build was not reported";
+  const std::vector<BoxContents>& boxes = watch.Stop();
+  return boxes.empty() ? BoxContents{} : boxes.front();
+}
 
 // The window as a box comes up, seen on the window's thread.
 struct WindowState {
@@ -427,22 +455,6 @@ class Watchdog {
   std::condition_variable done_cv_;
   bool done_ = false;
   std::thread thread_;
-};
-
-// An environment variable set while the object lives.
-class ScopedEnv {
- public:
-  ScopedEnv(const wchar_t* name, const wchar_t* value) : name_(name) {
-    wchar_t old[MAX_PATH * 2];
-    const DWORD n = ::GetEnvironmentVariableW(name, old, MAX_PATH * 2);
-    if (n > 0 && n < MAX_PATH * 2) old_ = std::wstring(old, n);
-    ::SetEnvironmentVariableW(name, value);
-  }
-  ~ScopedEnv() { ::SetEnvironmentVariableW(name_, old_ ? old_->c_str() : nullptr); }
-
- private:
-  const wchar_t* name_;
-  std::optional<std::wstring> old_;
 };
 
 // The system starts a batch file through the command interpreter that COMSPEC
@@ -1098,6 +1110,102 @@ TEST_F(CreateTest, APlusOrAVariablesNameInTheValuesBuildsAsPlainOnesDo) {
     std::sort(folders.begin(), folders.end());
     EXPECT_EQ(Listing(w.temp.path()), folders);
   }
+}
+
+// --- The build, watched ----------------------------------------------------------
+
+// Folders with blanks and Japanese names (表 and ソ end in byte 0x5C).
+constexpr char kLsicJp[] = "LSI-C \x95\x5C bin";
+constexpr char kViewerJp[] = "\x83r\x83\x85\x81[\x83\x41 \x83\x5C\x81[\x83X";
+constexpr char kSaveJp[] = "\x95\xDB\x91\xB6 \x90\xE6";
+
+// The files that a run writes into the viewer folder, by name, with their
+// bytes: the build itself changes none of them.
+std::map<std::string, std::string> RunFiles(const std::string& viewer) {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : Listing(viewer)) {
+    const bool numbered = [&] {
+      for (const char* stem : {"TextDat.c", "make", "response."})
+        if (name.rfind(stem, 0) == 0 && name.size() > std::strlen(stem) &&
+            std::isdigit(static_cast<unsigned char>(name[std::strlen(stem)])))
+          return true;
+      return false;
+    }();
+    if (numbered || name == kBatchFileName) files[name] = Read(JoinPath(viewer, name));
+  }
+  return files;
+}
+
+// A tool chain that fails on volume 2: the report is an error box that names
+// that add-in alone, with its folder, and an earlier build's add-in of that
+// name in the save folder does not count as arrived. The others arrive.
+TEST_F(CreateTest, AnAddinThatTheBuildDidNotMakeIsNamedInTheReport) {
+  ScopedEnv fail(L"STANDIN_FAIL_VOLUME", L"2");
+  Workspace w(kLsicJp, kViewerJp, kSaveJp);
+  Write(w.input, VolumesText(3));
+  const std::string earlier = JoinPath(w.save, "NAME2.adi");
+  Write(earlier, "earlier");
+  std::filesystem::last_write_time(Native(earlier),
+                                   std::filesystem::last_write_time(Native(earlier)) - std::chrono::hours(1));
+  Fill(w.input, "Title", "NAME");
+  EXPECT_TRUE(PressCreate().boxes.empty());
+  const BoxContents report = BuildReport();
+  EXPECT_EQ(report.text, L"ビルドが終わりましたが、アドイン 3 個のうち 1 個ができていません:\nNAME2.adi\nフォルダ:\n" +
+                             Cp932ToWide(w.save) +
+                             L"\nツールチェーンのメッセージは、ビルド中に開いていたウィンドウに表示されていました。");
+  EXPECT_EQ(report.caption, Application().Title());
+  EXPECT_EQ(report.icon, ::LoadIconW(nullptr, IDI_HAND));
+  EXPECT_EQ(Read(earlier), "earlier");
+  for (int n : {1, 3})
+    EXPECT_EQ(Read(JoinPath(w.save, "NAME" + N(n) + ".adi")), "adi of volume " + N(n) + "\r\n" + Read(w.TextDat(n)));
+}
+
+// While a build runs the window is free, but a create into the build's
+// viewer folder is refused at once, with the window at rest and a message
+// that names the folder, and changes none of the run's files there; the
+// build's add-ins all arrive, and then the folder is free again.
+TEST_F(CreateTest, ACreateIntoAFolderWhoseBuildRunsIsRefused) {
+  ScopedEnv slow(L"STANDIN_DELAY_MS", L"1500");
+  Workspace w(kLsicJp, kViewerJp, kSaveJp);
+  Write(w.input, VolumesText(3));
+  Fill(w.input, "Title", "AAA");
+  EXPECT_TRUE(PressCreate().boxes.empty());
+  EXPECT_EQ(StateNow(), kIdle);
+  EXPECT_TRUE(FolderLock::HeldForBuild(w.viewer));
+  const auto files = RunFiles(w.viewer);
+  ASSERT_EQ(files.size(), 10u);
+
+  const std::string other = w.temp.File("other.txt");
+  Write(other, VolumesText(1));
+  Fill(other, "Other", "BBB");
+  const Pressed again = PressCreate();
+  ASSERT_EQ(again.boxes.size(), 1u);
+  EXPECT_EQ(again.boxes[0].text, Cp932ToWide(msg::kBuildRunning + w.viewer));
+  EXPECT_EQ(again.atBoxes, std::vector<WindowState>{kIdle});
+  EXPECT_EQ(RunFiles(w.viewer), files);
+
+  ExpectAddins(w, w.save, "AAA", 3);
+  EXPECT_FALSE(FolderLock::HeldForBuild(w.viewer));
+  EXPECT_TRUE(PressCreate().boxes.empty());
+  ExpectAddins(w, w.save, "BBB", 1);
+}
+
+// Closing the window during a build leaves the build running: its add-ins
+// arrive, nothing is said, and the folder is free.
+TEST_F(CreateTest, ClosingTheWindowLeavesTheBuildRunningAndSaysNothing) {
+  ScopedEnv slow(L"STANDIN_DELAY_MS", L"1000");
+  Workspace w;
+  Write(w.input, VolumesText(2));
+  Fill(w.input, "Title", "NAME");
+  EXPECT_TRUE(PressCreate().boxes.empty());
+  BoxWatch watch;
+  testing::StopProgram();
+  EXPECT_FALSE(FolderLock::HeldForBuild(w.viewer));
+  // The batch's last line removes the viewer folder's copy of the last add-in.
+  EXPECT_TRUE(WaitFor([&] { return Exists(JoinPath(w.save, "NAME2.adi")) && !Exists(w.InViewer("NAME2.adi")); }));
+  testing::PumpUntil([] { return false; }, 2000);  // a report would come meanwhile
+  EXPECT_TRUE(watch.Stop().empty());
+  MakeWindows();
 }
 
 // The files of a run are, byte for byte, those that pagexgen writes for the

@@ -10,12 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <thread>
 
 #include "generate/buildfiles.h"
 #include "generate/buildstart.h"
 #include "text/encoding.h"
 #include "text/errors.h"
+#include "text/osfile.h"
 #include "support/temp_files.h"
 
 #ifdef _WIN32
@@ -75,22 +77,33 @@ std::vector<std::string> Subfolders(const std::string& folder) {
 }
 
 // A stand-in for LSI-C's make, as C for Windows: makes the add-in that the
-// make file's TARGET line names, a copy of the volume's text data file.
+// make file's TARGET line names, a copy of the volume's text data file; with
+// STANDIN_FAIL_VOLUME set, fails on that volume (the one whose response file
+// the make file names) as a compile error would.
 constexpr char kStandInMake[] = R"(
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <windows.h>
 int main(void) {
   char line[1024], name[1024] = "";
+  const char *at, *fail = getenv("STANDIN_FAIL_VOLUME");
+  int volume = 0;
   wchar_t wide[1100];
   FILE *f = fopen("makefile", "rb");
   if (!f) return 2;
-  while (fgets(line, sizeof line, f))
+  while (fgets(line, sizeof line, f)) {
     if (strncmp(line, "TARGET\t= ", 9) == 0) {
       strcpy(name, line + 9);
       name[strcspn(name, "\r\n")] = 0;
     }
+    if ((at = strstr(line, " < response.")) != NULL) volume = atoi(at + 12);
+  }
   fclose(f);
+  if (fail && volume == atoi(fail)) {
+    printf("TextDat.c(1): error: the stand-in fails on volume %d\n", volume);
+    return 1;
+  }
   if (!*name || !MultiByteToWideChar(932, 0, name, -1, wide, 1090)) return 3;
   wcscat(wide, L".adi");
   return CopyFileW(L"TextDat.c", wide, FALSE) ? 0 : 4;
@@ -240,14 +253,17 @@ std::string WineForTests() {
 }
 
 // Runs a program in `folder` with LC_ALL=C.UTF-8 and the arguments; waits for
-// it and returns its exit code, its standard error in `err`.
-int RunProgram(const std::vector<std::string>& args, const std::string& folder, std::string* err = nullptr) {
+// it and returns its exit code, its standard error in `err` and output in
+// `output`.
+int RunProgram(const std::vector<std::string>& args, const std::string& folder, std::string* err = nullptr,
+               std::string* output = nullptr) {
   TempFolder out;
   pid_t pid = ::fork();
   if (pid == 0) {
     int e = ::open(out.File("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int o = ::open(out.File("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int null = ::open("/dev/null", O_RDWR);
-    if (e < 0 || null < 0 || ::dup2(null, 0) < 0 || ::dup2(null, 1) < 0 || ::dup2(e, 2) < 0) ::_exit(126);
+    if (e < 0 || o < 0 || null < 0 || ::dup2(null, 0) < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) ::_exit(126);
     if (::chdir(folder.c_str()) != 0 || ::setenv("LC_ALL", "C.UTF-8", 1) != 0) ::_exit(126);
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -258,6 +274,7 @@ int RunProgram(const std::vector<std::string>& args, const std::string& folder, 
   int status = 0;
   ::waitpid(pid, &status, 0);
   if (err) *err = ReadFileBytes(out.File("err"));
+  if (output) *output = ReadFileBytes(out.File("out"));
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -288,6 +305,51 @@ TEST(BuildStart, PagexgenBuildsWithPosixFolders) {
   ASSERT_EQ(code, 0) << err;
   EXPECT_NE(err.find("build started"), std::string::npos) << err;
   ExpectAddinsSaved(temp.File("viewer"), temp.File(save), name);
+}
+
+// pagexgen --wait on Linux: it waits for the build under Wine's cmd, prints
+// a line per volume, and exits 1 when the tool chain failed on one; the
+// folder is held meanwhile, for a build, and free once it has ended.
+TEST(BuildStart, PagexgenWaitsForTheBuildAndSaysWhatArrived) {
+  const std::string wine = WineForTests();
+  if (wine.empty()) GTEST_SKIP() << "Wine and WINEPREFIX are needed (tools/test-all.sh sets them)";
+  TempFolder temp;
+  for (const char* f : {"bin", "viewer", "save"}) ASSERT_TRUE(std::filesystem::create_directory(temp.File(f)));
+  WriteFileBytes(temp.File("standin.c"), kStandInMake);
+  if (RunProgram({"/usr/bin/x86_64-w64-mingw32-gcc", "-O", "-o", temp.File("bin/make.exe"), "standin.c"},
+                 temp.path()) != 0)
+    GTEST_SKIP() << "no mingw-w64 compiler for the stand-in make";
+  WriteFileBytes(temp.File("viewer/makefile.org"), "TARGET = X\r\nOBJS = Y\r\n\ttools\\mkuadin $(TARGET)\r\n");
+  WriteFileBytes(temp.File("in.txt"), std::string(20000, 'a') + "\r\n" + std::string(20000, 'b') + "\r\n");
+  struct Case {
+    const char* failVolume;
+    int code;
+    const char* lines;
+  } cases[] = {
+      {nullptr, 0, "arrived  N1.adi\narrived  N2.adi\n"},
+      {"2", 1, "arrived  N1.adi\nmissing  N2.adi\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failVolume ? "volume 2 fails" : "all build");
+    if (c.failVolume) ::setenv("STANDIN_FAIL_VOLUME", c.failVolume, 1);
+    else ::unsetenv("STANDIN_FAIL_VOLUME");
+    std::string out, err;
+    const int code = RunProgram({PAGEXGEN_EXE, "generate", "in.txt", "--title", "T", "--name", "N", "--viewer-dir",
+                                 "viewer", "--lsic-bin", "bin", "--save-dir", "save", "--wait"},
+                                temp.path(), &err, &out);
+    ::unsetenv("STANDIN_FAIL_VOLUME");
+    EXPECT_EQ(code, c.code) << err;
+    // cmd's own echo of the batch shares standard output.
+    std::string lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("arrived  ", 0) == 0 || line.rfind("missing  ", 0) == 0) lines += line + "\n";
+    EXPECT_EQ(lines, c.lines) << out;
+    EXPECT_NE(err.find(std::string("add-ins arrived in save") + (c.failVolume ? "; missing: N2.adi" : "")),
+              std::string::npos)
+        << err;
+    EXPECT_FALSE(FolderLock::HeldForBuild(temp.File("viewer")));
+  }
 }
 
 // A cmd that reads the batch in another code page (a Wine prefix that is not

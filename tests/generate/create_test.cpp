@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "generate/messages.h"
@@ -53,6 +55,9 @@ struct FakeHost : CreateHost {
   std::vector<Replacements> replaced;
   std::string inputError;
   std::string batch, buildFolder;
+  BuildPlan plan;           // what StartBuild was given
+  bool holdsBuild = false;  // StartBuild keeps the folder's lock, as a watched build's
+  std::shared_ptr<FolderLock> heldLock;
   int messages = 0, lookMessages = 0, buildMessages = 0;  // HandleMessages calls of each run
   bool aborted = false, stopBuild = false;
   std::string stage;  // the run in progress: "Look", "Run", "BuildFiles"
@@ -65,10 +70,16 @@ struct FakeHost : CreateHost {
     inputError = message;
   }
   void SetBusyCursor(bool busy) noexcept override { calls.push_back(busy ? "Busy" : "Normal"); }
-  void StartBuild(const std::string& b, const std::string& folder) override {
+  void StartBuild(const BuildPlan& p, FolderLock& lock) override {
     calls.push_back("StartBuild");
-    batch = b;
-    buildFolder = folder;
+    batch = p.batch;
+    buildFolder = p.folder;
+    plan = p;
+    // As a host that watches its build: the folder stays held, for a build.
+    if (holdsBuild) {
+      heldLock = std::make_shared<FolderLock>(std::move(lock));
+      heldLock->MarkForBuild();
+    }
   }
   void RunStarted() override {
     stage = found.empty() ? "Look" : "Run";
@@ -342,24 +353,86 @@ TEST(CreateCommand, AStopDuringTheBuildFilesWritesNoBatchFile) {
   }
 }
 
-// One run at a time writes into a viewer folder; the lock goes with its holder.
+// One run at a time writes into a viewer folder, and none while a build
+// holds it; the lock goes with its holder. A folder held when the run begins
+// is refused before anything else; one taken during the look, once the look
+// is over.
 TEST(CreateCommand, ViewerFolderInUseIsRefused) {
-  Viewer s(TwoVolumes());
-  {
-    FolderLock other;
-    ASSERT_TRUE(other.TryLock(s.folders.pagexSrc));
-    try {
-      RunCreate(s.host, s.folders);
-      ADD_FAILURE() << "no error";
-    } catch (const Error& e) {
-      EXPECT_EQ(std::string(e.what()), msg::kFolderInUse + s.folders.pagexSrc);
+  struct Case {
+    const char* what;
+    bool forBuild;   // the holder marks the lock as a build's
+    bool duringLook; // taken while the look lets input through
+    const char* message;
+    Lines calls;
+  } cases[] = {
+      {"a run", false, false, msg::kFolderInUse, {}},
+      {"a build", true, false, msg::kBuildRunning, {}},
+      {"a run, during the look", false, true, msg::kFolderInUse, {"Busy", "LookStarted", "LookEnded", "Normal"}},
+      {"a build, during the look", true, true, msg::kBuildRunning, {"Busy", "LookStarted", "LookEnded", "Normal"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    struct LockingHost : FakeHost {
+      std::function<void()> inLook;
+      void HandleMessages() override {
+        FakeHost::HandleMessages();
+        if (stage == "Look" && inLook) std::exchange(inLook, nullptr)();
+      }
+    };
+    Viewer s(TwoVolumes());
+    LockingHost host;
+    static_cast<FakeHost&>(host) = std::move(s.host);
+    {
+      FolderLock other;
+      auto take = [&] {
+        ASSERT_TRUE(other.TryLock(s.folders.pagexSrc));
+        if (c.forBuild) other.MarkForBuild();
+      };
+      if (c.duringLook) host.inLook = take;
+      else take();
+      EXPECT_EQ(FolderLock::HeldForBuild(s.folders.pagexSrc), c.forBuild && !c.duringLook);
+      try {
+        RunCreate(host, s.folders);
+        ADD_FAILURE() << "no error";
+      } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), c.message + s.folders.pagexSrc);
+      }
+      EXPECT_EQ(host.calls, c.calls);
+      EXPECT_EQ(s.Listing(), (Lines{"makefile.org"}));
     }
-    EXPECT_EQ(s.host.calls, (Lines{"Busy", "LookStarted", "LookEnded", "Normal"}));
-    EXPECT_EQ(s.Listing(), (Lines{"makefile.org"}));
+    EXPECT_FALSE(FolderLock::HeldForBuild(s.folders.pagexSrc));
+    host.calls.clear();
+    EXPECT_EQ(RunCreate(host, s.folders), CreateResult::kStarted);
+    FolderLock after;
+    EXPECT_TRUE(after.TryLock(s.folders.pagexSrc));  // the run let its lock go
   }
-  EXPECT_EQ(RunCreate(s.host, s.folders), CreateResult::kStarted);
-  FolderLock after;
-  EXPECT_TRUE(after.TryLock(s.folders.pagexSrc));  // the run let its lock go
+}
+
+// A host that watches its build holds the folder until it lets the lock go:
+// a second run into it is refused as one into a running build's folder, and
+// runs again once the lock is gone.
+TEST(CreateCommand, AHeldBuildKeepsTheFolderUntilItGoes) {
+  Viewer s(TwoVolumes());
+  s.host.holdsBuild = true;
+  ASSERT_EQ(RunCreate(s.host, s.folders), CreateResult::kStarted);
+  EXPECT_TRUE(FolderLock::HeldForBuild(s.folders.pagexSrc));
+  const std::string batch = ReadFileBytes(s.File("AdiGen.bat"));
+  FakeHost second = s.host;
+  second.holdsBuild = false;
+  second.heldLock.reset();
+  second.calls.clear();
+  second.name = "OTHER";
+  try {
+    RunCreate(second, s.folders);
+    ADD_FAILURE() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()), msg::kBuildRunning + s.folders.pagexSrc);
+  }
+  EXPECT_EQ(second.calls, Lines{});
+  EXPECT_EQ(ReadFileBytes(s.File("AdiGen.bat")), batch);
+  s.host.heldLock.reset();
+  EXPECT_FALSE(FolderLock::HeldForBuild(s.folders.pagexSrc));
+  EXPECT_EQ(RunCreate(second, s.folders), CreateResult::kStarted);
 }
 
 #ifndef _WIN32

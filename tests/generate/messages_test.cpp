@@ -33,6 +33,8 @@ TEST(Messages, BytesAreTheReadableTexts) {
       {msg::kNoViewerFolder, "Pagex Src フォルダを指定して下さい。"},
       {msg::kFolderNotFound, "フォルダが見つかりません: "},
       {msg::kFolderInUse, "このフォルダには別の Pagex 作成が書き込み中です: "},
+      {msg::kBuildRunning,
+       "このフォルダでは前のビルド (AdiGen.bat) がまだ実行中です。終わるまで作成できません: "},
       {msg::kTemplateMarker, "以下User指定"},
       {msg::kNoPassword, "パスワードを指定して下さい。"},
       {msg::kBadPassword, "パスワードには英字 A～Z と数字 0～9 だけを 26 文字まで使えます。"},

@@ -7,8 +7,14 @@
 // of TextDat.cN. Then it writes the add-in that the TARGET line names: the
 // line "adi of volume N" and the bytes of TextDat.c. Whatever it finds wrong
 // it adds to make.err, and it writes no add-in.
+//
+// Two environment variables make it another stand-in: STANDIN_DELAY_MS, a
+// slow tool chain that takes that long for each volume before its add-in;
+// STANDIN_FAIL_VOLUME, one that fails on that volume as a compile error
+// would, with a message and no add-in.
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -65,6 +71,12 @@ int main() {
   if (!Read(Wide("TextDat.c" + n), bytes) || bytes != textDat) return Fail("TextDat.c is not TextDat.c" + n);
   if (!Read(Wide("response." + n), response) || response.find("\r\n" + name + "\r\n") == std::string::npos)
     return Fail("response." + n + " does not name " + name);
+
+  if (const char* delay = std::getenv("STANDIN_DELAY_MS")) ::Sleep(static_cast<DWORD>(std::atoi(delay)));
+  if (const char* fail = std::getenv("STANDIN_FAIL_VOLUME"); fail && n == fail) {
+    std::printf("TextDat.c(1): error: the stand-in fails on volume %s\n", n.c_str());
+    return 1;
+  }
 
   std::ofstream adi(std::filesystem::path(Wide(name + ".adi")), std::ios::binary | std::ios::trunc);
   adi << "adi of volume " << n << "\r\n" << textDat;

@@ -1,0 +1,81 @@
+// The build that the create command starts, watched to its end: it holds the
+// viewer folder's lock, the one that keeps two runs apart, until the batch
+// file has ended, so that no run rewrites the files under a running build;
+// and it tells which add-ins arrived.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "generate/buildstart.h"
+#include "generate/inputs.h"
+#include "text/osfile.h"
+
+namespace pagex {
+
+// What a build is to make, and where.
+struct BuildPlan {
+  std::string batch;   // the batch file
+  std::string folder;  // the viewer folder: the batch file's working folder
+  // Where the add-ins arrive: the save folder, or the viewer folder when the
+  // save folder is empty or names it; as a path from here, empty when only
+  // the command interpreter can tell (a %NAME% in it).
+  std::string addinFolder;
+  std::vector<std::string> addins;  // each volume's "<volume add-in name>.adi", in volume order
+
+  // Whether the add-ins can be looked for here.
+  bool Lookable() const { return !addinFolder.empty(); }
+};
+
+BuildPlan PlanBuild(const RunFolders& folders, const std::string& addinFileName, int volumes);
+
+// Which add-ins a build made, by file name, in volume order.
+struct Arrivals {
+  std::vector<std::string> arrived;
+  std::vector<std::string> missing;
+};
+
+// How much older than the build's start an add-in may look and still be its
+// work: a FAT-formatted folder keeps write times in steps of 2 seconds.
+inline constexpr std::int64_t kTimeSlack = 2'000'000'000;  // nanoseconds
+
+// The add-ins' write times as a build begins (FileWriteTime; -1 for one not
+// there), in the plan's order.
+std::vector<std::int64_t> AddinTimes(const BuildPlan& plan);
+
+// Each add-in of the plan that is in its folder, written since `started`
+// (TimeNow's measure) less kTimeSlack, and not the file that was there when
+// the build began (`before`, from AddinTimes then): an earlier build's add-in
+// that this one did not replace has not arrived, however new it is.
+Arrivals LookForAddins(const BuildPlan& plan, std::int64_t started, const std::vector<std::int64_t>& before);
+
+// A started build and the viewer folder's lock, held until it ends.
+// Move-only; letting it go before the end leaves the build running and the
+// folder free.
+class WatchedBuild {
+ public:
+  // Takes over `lock`, the plan's viewer folder's.
+  WatchedBuild(BuildPlan plan, FolderLock lock);
+
+  // Starts the plan's batch file, with the lock marked as held for the build;
+  // false, with the reason (and the system's error code, else 0), when it
+  // could not be started.
+  bool Start(std::string& why, int* code = nullptr);
+  const BuildPlan& Plan() const { return plan_; }
+  // The build's process, for a wait of the caller's own.
+  const BuildProcess& Process() const { return process_; }
+  // Blocks until the build has ended.
+  void Wait() { process_.Wait(); }
+  // Once the build has ended: lets the folder go and looks for the add-ins.
+  Arrivals Ended();
+
+ private:
+  BuildPlan plan_;
+  FolderLock lock_;
+  std::int64_t started_ = 0;
+  std::vector<std::int64_t> before_;  // AddinTimes at the start
+  BuildProcess process_;
+};
+
+}  // namespace pagex
