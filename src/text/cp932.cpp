@@ -37,13 +37,19 @@ std::string ChangeFileExt(std::string_view path, std::string_view ext) {
 
 namespace {
 
-// Whether the last word of a line (after its last blank) holds a backslash of
-// its own, not the trail byte 0x5C of a character such as 表: a path, which a
-// full stop would lengthen.
+// Whether a line ends in a path, which a full stop would lengthen: the text
+// after its last ": " (where a message names a path, which may hold blanks),
+// or else its last word, holds a backslash of its own, not the trail byte 0x5C
+// of a character such as 表.
 bool EndsInPath(std::string_view line) {
   bool backslash = false;
+  bool named = false;  // after a ": "
   for (std::size_t i = 0; i < line.size(); i += CharLength(line, i)) {
-    if (line[i] == ' ') backslash = false;
+    if (line[i] == ':' && i + 1 < line.size() && line[i + 1] == ' ') {
+      named = true;
+      backslash = false;
+    }
+    if (line[i] == ' ' && !named) backslash = false;
     if (line[i] == '\\' && CharLength(line, i) == 1) backslash = true;
   }
   return backslash;

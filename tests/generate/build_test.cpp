@@ -63,8 +63,9 @@ TEST(BuildPlan, AnAddinArrivedWhenTheBuildMadeIt) {
   const Arrivals found = LookForAddins(plan, started, before);
   EXPECT_EQ(found.arrived, (Names{"A1.adi", "A3.adi"}));
   EXPECT_EQ(found.missing, (Names{"A2.adi", "A4.adi", "A5.adi", "A6.adi", "A7.adi"}));
-  // Rewritten by the build, it arrived.
-  make("A7.adi", std::chrono::seconds(0));
+  // Rewritten by the build, it arrived (a second later: a write time set here
+  // may keep whole seconds only).
+  make("A7.adi", std::chrono::seconds(-1));
   EXPECT_EQ(LookForAddins(plan, started, before).arrived, (Names{"A1.adi", "A3.adi", "A7.adi"}));
 }
 

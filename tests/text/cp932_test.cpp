@@ -114,6 +114,9 @@ TEST(Cp932, ClosingPeriod) {
       {"in use: Z:\\tmp\\viewer", "in use: Z:\\tmp\\viewer"},
       {"Z:\\viewer\\ is busy", "Z:\\viewer\\ is busy."},
       {"\x8E\xA6 \x95\x5C", "\x8E\xA6 \x95\x5C."},  // the 0x5C of \x95\x5C is no backslash
+      // A path named after ": " may hold blanks, and end in a trail byte 0x5C.
+      {"in use: Z:\\a b\\\x83\x5C\x81[\x83X", "in use: Z:\\a b\\\x83\x5C\x81[\x83X"},
+      {"in use: a b", "in use: a b."},
   };
   for (const Case& c : cases) EXPECT_EQ(WithClosingPeriod(c.in), c.out) << c.in;
 }
