@@ -1160,6 +1160,21 @@ TEST_F(CreateTest, AnAddinThatTheBuildDidNotMakeIsNamedInTheReport) {
     EXPECT_EQ(Read(JoinPath(w.save, "NAME" + N(n) + ".adi")), "adi of volume " + N(n) + "\r\n" + Read(w.TextDat(n)));
 }
 
+// A tool chain that is not there (no make in the LSI-C bin folder) makes no
+// add-in: the report names the first 20 and counts the rest.
+TEST_F(CreateTest, ABuildWithoutItsToolsNamesTheFirstTwentyMissingAddins) {
+  Workspace w;
+  ASSERT_TRUE(::DeleteFileW((Native(w.lsic) / L"make.exe").c_str()));
+  Write(w.input, VolumesText(22));
+  Fill(w.input, "Title", "NAME");
+  EXPECT_TRUE(PressCreate().boxes.empty());
+  std::wstring names;
+  for (int n = 1; n <= 20; ++n) names += (n > 1 ? L" NAME" : L"NAME") + std::to_wstring(n) + L".adi";
+  EXPECT_EQ(BuildReport().text, L"ビルドが終わりましたが、アドイン 22 個のうち 22 個ができていません:\n" + names +
+                                    L" ほか 2 個\nフォルダ:\n" + Cp932ToWide(w.save) +
+                                    L"\nツールチェーンのメッセージは、ビルド中に開いていたウィンドウに表示されていました。");
+}
+
 // While a build runs the window is free, but a create into the build's
 // viewer folder is refused at once, with the window at rest and a message
 // that names the folder, and changes none of the run's files there; the
