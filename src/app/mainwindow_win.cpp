@@ -288,10 +288,11 @@ void TMainFm::ShowBuildReport(const BuildPlan& plan, const Arrivals& found) {
   for (std::size_t i = 0; i < found.missing.size() && i < kNamed; ++i)
     names += (i ? L" " : L"") + Cp932ToWide(found.missing[i]);
   if (found.missing.size() > kNamed) names += L" ほか " + std::to_wstring(found.missing.size() - kNamed) + L" 個";
-  forms::Application().ShowBox(L"ビルドが終わりましたが、アドイン " + std::to_wstring(plan.addins.size()) + L" 個のうち " +
-                               std::to_wstring(found.missing.size()) + L" 個ができていません:\n" + names +
+  // Short lines: the system's box breaks a long one at its own width.
+  forms::Application().ShowBox(L"ビルドが終わりましたが、\nアドイン " + std::to_wstring(plan.addins.size()) +
+                               L" 個のうち " + std::to_wstring(found.missing.size()) + L" 個ができていません:\n" + names +
                                L"\nフォルダ:\n" + folder +
-                               L"\nツールチェーンのメッセージは、ビルド中に開いていたウィンドウに表示されていました。");
+                               L"\nツールチェーンのメッセージはビルドのウィンドウに出ていました。");
 }
 
 template <class Work>

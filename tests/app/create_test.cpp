@@ -207,7 +207,9 @@ void ExpectAddins(const Workspace& w, const std::string& folder, const std::stri
     const std::string adi = VolumeAddinName(name, n, volumes) + ".adi";
     const std::string want = "adi of volume " + N(n) + "\r\n" + Read(w.TextDat(n));
     EXPECT_EQ(Read(JoinPath(folder, adi)), want) << adi << " is not in " << folder;
-    if (folder != w.viewer) EXPECT_FALSE(Exists(w.InViewer(adi))) << adi;
+    if (folder != w.viewer) {
+      EXPECT_FALSE(Exists(w.InViewer(adi))) << adi;
+    }
   }
   // Nothing for a volume beyond them.
   EXPECT_FALSE(Exists(JoinPath(folder, VolumeAddinName(name, volumes + 1, volumes + 1) + ".adi")));
@@ -1119,6 +1121,14 @@ constexpr char kLsicJp[] = "LSI-C \x95\x5C bin";
 constexpr char kViewerJp[] = "\x83r\x83\x85\x81[\x83\x41 \x83\x5C\x81[\x83X";
 constexpr char kSaveJp[] = "\x95\xDB\x91\xB6 \x90\xE6";
 
+// The text of the box that reports a build of `volumes` add-ins, `missing` of
+// which, named in `names`, are not in `folder`.
+std::wstring SomeMissing(int volumes, int missing, const std::wstring& names, const std::string& folder) {
+  return L"ビルドが終わりましたが、\nアドイン " + std::to_wstring(volumes) + L" 個のうち " + std::to_wstring(missing) +
+         L" 個ができていません:\n" + names + L"\nフォルダ:\n" + Cp932ToWide(folder) +
+         L"\nツールチェーンのメッセージはビルドのウィンドウに出ていました。";
+}
+
 // The files that a run writes into the viewer folder, by name, with their
 // bytes: the build itself changes none of them.
 std::map<std::string, std::string> RunFiles(const std::string& viewer) {
@@ -1150,9 +1160,7 @@ TEST_F(CreateTest, AnAddinThatTheBuildDidNotMakeIsNamedInTheReport) {
   Fill(w.input, "Title", "NAME");
   EXPECT_TRUE(PressCreate().boxes.empty());
   const BoxContents report = BuildReport();
-  EXPECT_EQ(report.text, L"ビルドが終わりましたが、アドイン 3 個のうち 1 個ができていません:\nNAME2.adi\nフォルダ:\n" +
-                             Cp932ToWide(w.save) +
-                             L"\nツールチェーンのメッセージは、ビルド中に開いていたウィンドウに表示されていました。");
+  EXPECT_EQ(report.text, SomeMissing(3, 1, L"NAME2.adi", w.save));
   EXPECT_EQ(report.caption, Application().Title());
   EXPECT_EQ(report.icon, ::LoadIconW(nullptr, IDI_HAND));
   EXPECT_EQ(Read(earlier), "earlier");
@@ -1170,9 +1178,7 @@ TEST_F(CreateTest, ABuildWithoutItsToolsNamesTheFirstTwentyMissingAddins) {
   EXPECT_TRUE(PressCreate().boxes.empty());
   std::wstring names;
   for (int n = 1; n <= 20; ++n) names += (n > 1 ? L" NAME" : L"NAME") + std::to_wstring(n) + L".adi";
-  EXPECT_EQ(BuildReport().text, L"ビルドが終わりましたが、アドイン 22 個のうち 22 個ができていません:\n" + names +
-                                    L" ほか 2 個\nフォルダ:\n" + Cp932ToWide(w.save) +
-                                    L"\nツールチェーンのメッセージは、ビルド中に開いていたウィンドウに表示されていました。");
+  EXPECT_EQ(BuildReport().text, SomeMissing(22, 22, names + L" ほか 2 個", w.save));
 }
 
 // While a build runs the window is free, but a create into the build's
