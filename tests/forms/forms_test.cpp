@@ -20,6 +20,7 @@
 #include "forms/form.h"
 #include "forms/msgdlg.h"
 #include "forms/scoped.h"
+#include "forms/signalwatch.h"
 #include "support/window_support.h"
 #include "generate/messages.h"
 #include "text/errors.h"
@@ -507,6 +508,43 @@ TEST(ApplicationObject, KnowsTheRunningProgramAndItsTitle) {
   ASSERT_GE(exe.size(), 16u);
   EXPECT_EQ(exe.substr(exe.size() - 16), "\\forms_tests.exe");
   EXPECT_EQ(Application().Title(), L"forms_tests");
+}
+
+// A watched handle's signal calls the function once, from the message
+// handling of this thread (here inside a message box's own loop too); a watch
+// stopped before it, or gone, calls nothing, even when the handle was
+// signalled before the stop and its message is on its way.
+TEST(SignalWatch, ASignalCallsOnceOnThisThreadAndAStoppedWatchNever) {
+  ScopedHandle event(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  const DWORD thread = ::GetCurrentThreadId();
+  int calls = 0;
+  DWORD calledOn = 0;
+  TSignalWatch watch;
+  ASSERT_TRUE(watch.Watch(event.get(), [&] {
+    ++calls;
+    calledOn = ::GetCurrentThreadId();
+  }));
+  // Not before the signal.
+  EXPECT_FALSE(PumpUntil([&] { return calls > 0; }, 300));
+  ::SetEvent(event.get());
+  EXPECT_TRUE(PumpUntil([&] { return calls > 0; }));
+  EXPECT_EQ(calledOn, thread);
+  EXPECT_FALSE(PumpUntil([&] { return calls > 1; }, 300));  // once, though the event stays set
+
+  int stoppedCalls = 0;
+  {
+    TSignalWatch stopped;
+    ASSERT_TRUE(stopped.Watch(event.get(), [&] { ++stoppedCalls; }));
+    // The event is set already: the pool's callback posts at once. Its message
+    // is in the queue before the stop, and then calls nothing.
+    const auto deadline = ::GetTickCount64() + 5000;
+    while (!(HIWORD(::GetQueueStatus(QS_POSTMESSAGE)) & QS_POSTMESSAGE) && ::GetTickCount64() < deadline)
+      ::SwitchToThread();
+    EXPECT_TRUE(HIWORD(::GetQueueStatus(QS_POSTMESSAGE)) & QS_POSTMESSAGE);
+    stopped.Stop();
+  }
+  EXPECT_FALSE(PumpUntil([&] { return stoppedCalls > 0; }, 300));
+  EXPECT_EQ(stoppedCalls, 0);
 }
 
 }  // namespace
