@@ -9,7 +9,6 @@
 #include "forms/msgdlg.h"
 #include "forms/signalwatch.h"
 #include "forms/text.h"
-#include "generate/buildstart.h"
 #include "generate/create.h"
 #include "generate/inputs.h"
 #include "generate/messages.h"

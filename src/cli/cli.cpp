@@ -4,8 +4,8 @@
 #include <exception>
 #include <map>
 #include <memory>
-#include <set>
 #include <optional>
+#include <set>
 #include <stdexcept>
 
 #include "generate/build.h"

@@ -16,11 +16,6 @@ namespace pagex {
 // interpreter's own syntax.
 bool StartBatch(const std::string& batch, const std::string& folder, std::string& why, int* code = nullptr);
 
-// Whether StartBatch can start `batch` in `folder` as far as their length
-// goes: the system takes a working folder and a program path shorter than
-// MAX_PATH (260) characters only, where the files themselves can be written
-// all the same. Elsewhere the folder counts as Wine's cmd reads it (on its
-// drive Z:).
 // A build batch file started and held until it ends (the batch's command
 // interpreter, whose end is the batch file's). Letting go of it, whether or
 // not it has ended, leaves the build running. Move-only.
@@ -43,7 +38,6 @@ class BuildProcess {
   // Starts `batch` in `folder` as StartBatch does; false, with the reason,
   // when it could not be started.
   bool Start(const std::string& batch, const std::string& folder, std::string& why, int* code = nullptr);
-  bool Started() const { return process_ != -1; }
   // Blocks until the build has ended.
   void Wait();
   // The process's handle (Windows) or id (elsewhere), for a wait of the
@@ -56,6 +50,11 @@ class BuildProcess {
   std::intptr_t process_ = -1;
 };
 
+// Whether StartBatch can start `batch` in `folder` as far as their length
+// goes: the system takes a working folder and a program path shorter than
+// MAX_PATH (260) characters only, where the files themselves can be written
+// all the same. Elsewhere the folder counts as Wine's cmd reads it (on its
+// drive Z:).
 bool BatchStartable(const std::string& batch, const std::string& folder);
 
 }  // namespace pagex

@@ -28,6 +28,10 @@ std::string NativePath(const std::string& path) {
   return Cp932ToUtf8(path, native) ? native : path;
 }
 
+FileId IdOf(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
 }  // namespace
 
 int OsHandleTraits::CloseOsHandle(Handle h) noexcept {
@@ -59,7 +63,7 @@ void OsFile::EmptyUnless(const FileId& notThis) {
   struct stat st;
   const int fd = static_cast<int>(handle_.get());
   if (::fstat(fd, &st) != 0) Fail(errno, IoOperation::kCreate);
-  if (FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)} == notThis)
+  if (IdOf(st) == notThis)
     throw OutputIsInput(path_);
   if (S_ISREG(st.st_mode) && st.st_size > 0 && ::ftruncate(fd, 0) != 0) Fail(errno, IoOperation::kCreate);
 }
@@ -93,13 +97,13 @@ FileId OsFile::Id() const {
   struct stat st;
   if (::fstat(static_cast<int>(handle_.get()), &st) != 0)
     Fail(errno, writing_ ? IoOperation::kWrite : IoOperation::kRead);
-  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  return IdOf(st);
 }
 
 bool PathId(const std::string& path, FileId& id) {
   struct stat st;
   if (::stat(NativePath(path).c_str(), &st) != 0) return false;
-  id = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  id = IdOf(st);
   return true;
 }
 
@@ -169,7 +173,7 @@ bool FolderLock::TryLock(const std::string& folder) {
   }
   handle_.reset(fd);
   struct stat st;
-  if (::fstat(fd, &st) == 0) id_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  if (::fstat(fd, &st) == 0) id_ = IdOf(st);
   return true;
 }
 

@@ -138,6 +138,13 @@ std::wstring LockName(const FileId& id, const wchar_t* kind) {
   return name;
 }
 
+// A file time (100-nanosecond steps since 1601) in nanoseconds since 1970.
+std::int64_t Nanoseconds(const FILETIME& time) {
+  const auto ticks = static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
+                                               time.dwLowDateTime);
+  return (ticks - 116444736000000000LL) * 100;
+}
+
 }  // namespace
 
 bool FileWriteTime(const std::string& path, std::int64_t& time) {
@@ -145,19 +152,14 @@ bool FileWriteTime(const std::string& path, std::int64_t& time) {
   if (!::GetFileAttributesExW(Cp932ToWide(path).c_str(), GetFileExInfoStandard, &data) ||
       (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
     return false;
-  // 100-nanosecond steps since 1601.
-  const std::int64_t ticks = static_cast<std::int64_t>((static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
-                                                       data.ftLastWriteTime.dwLowDateTime);
-  time = (ticks - 116444736000000000LL) * 100;
+  time = Nanoseconds(data.ftLastWriteTime);
   return true;
 }
 
 std::int64_t TimeNow() {
   FILETIME now;
   ::GetSystemTimeAsFileTime(&now);
-  const std::int64_t ticks =
-      static_cast<std::int64_t>((static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime);
-  return (ticks - 116444736000000000LL) * 100;
+  return Nanoseconds(now);
 }
 
 bool FolderLock::TryLock(const std::string& folder) {
