@@ -12,7 +12,7 @@
 #include "generate/buildlog.h"
 #include "generate/create.h"
 #include "generate/inputs.h"
-#include "generate/messages.h"
+#include "text/messages.h"
 #include "generate/textdat.h"
 #include "text/aozora.h"
 #include "text/encoding.h"
@@ -112,14 +112,7 @@ std::wstring ReadingQuestion(const Detection& found, Readings readings) {
 
 // What a tidied run did, in one sentence, and where the first 〓 is.
 std::wstring TidiedReport(const AozoraCounts& c, Readings readings) {
-  auto n = [](std::uint64_t v) { return std::to_wstring(v); };
-  std::wstring text = L"青空文庫の注記を整えました: ルビ " + n(c.readings) +
-                      (readings == Readings::kKeep ? L" 個 (（）に入れて残しました)" : L" 個 (除きました)") +
-                      L"、注記 " + n(c.notes) + L" 個、外字 " + n(c.gaijiChars + c.gaijiGeta) + L" 個 (文字に " +
-                      n(c.gaijiChars) + L" 個、〓に " + n(c.gaijiGeta) + L" 個)、凡例 " + n(c.legendLines) + L" 行。";
-  if (c.gaijiGeta > 0)
-    text += L"\n最初の〓は " + n(c.getaLine) + L" 行目の " + n(c.getaColumn) + L" 文字目です。";
-  return text;
+  return Cp932ToWide(TidiedWords(c, readings, Language::kJapanese));
 }
 
 }  // namespace
@@ -206,7 +199,9 @@ class TMainFm::Host final : public CreateHost {
   // A device or a pipe could keep the window waiting for ever on a read.
   bool DiskFilesOnly() override { return true; }
 
-  void InputError(const std::string& message) override { forms::ShowErrorDialog(message); }
+  void InputError(const Message& message) override { forms::ShowErrorDialog(message.In(Language::kJapanese)); }
+  // The window's folders are those of the settings dialog.
+  const MessageText* WhereFoldersAreSet() override { return &msg::kSetInSettings; }
 
   // A text that reading converted would give otherwise than reading it as it
   // stands: the user chooses, with the window at rest and before anything is
@@ -232,9 +227,9 @@ class TMainFm::Host final : public CreateHost {
   }
   void Tidied(const AozoraCounts& tidied) override { forms::ShowInformation(TidiedReport(tidied, readings_)); }
   void Replaced(const Replacements& replaced) override {
-    forms::ShowInformation(Cp932ToWide(Format(msg::kReplacedChars, static_cast<unsigned long long>(replaced.count),
-                                              static_cast<unsigned long long>(replaced.line),
-                                              static_cast<unsigned long long>(replaced.column))));
+    forms::ShowInformation(Cp932ToWide(Words(msg::kReplacedChars, Language::kJapanese,
+                                             {std::to_string(replaced.count), std::to_string(replaced.line),
+                                              std::to_string(replaced.column)})));
   }
 
   void SetBusyCursor(bool busy) noexcept override {

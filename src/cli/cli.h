@@ -1,6 +1,7 @@
 // pagexgen, the command-line tool: the console host of the create command, and
-// plan, decode and verify. Portable; pagexgen/main_posix.cpp and main_win.cpp turn the
-// platform's arguments into CP932 text and provide the console.
+// plan, text, decode and verify. Portable; pagexgen/main_posix.cpp and
+// main_win.cpp turn the platform's arguments into CP932 text and provide the
+// console. cli.cpp dispatches to the commands (commands.h).
 #pragma once
 
 #include <string>
@@ -9,6 +10,8 @@
 
 #include "generate/inputs.h"
 #include "settings/settingsfile.h"
+#include "text/errors.h"
+#include "text/message.h"
 
 namespace pagex {
 
@@ -34,6 +37,19 @@ class Console {
   // The readings mode of a tidy where --ruby is not given: on Windows the
   // window program's setting ([Reading] Ruby in PagexG.ini), keep elsewhere.
   virtual Readings DefaultReadings() { return Readings::kKeep; }
+  // The language the tool speaks: Japanese for a user whose locale (or, on
+  // Windows, user interface language) is Japanese, English elsewhere.
+  virtual Language UserLanguage() { return Language::kEnglish; }
+  // The system's reason for a file error, as CP932 text: on POSIX systems the
+  // system's own text in the user's language, on Windows the run time's.
+  virtual std::string SystemReason(const IoError& e);
+  // Whether standard output is a terminal, and writing CP932 text there in
+  // the terminal's own encoding (decode and text convert only for one).
+  virtual bool OutputToTerminal() { return false; }
+  virtual void OutputForTerminal(std::string_view text) { Output(text); }
+  // Where the build batch runs under Wine (POSIX systems): the Wine prefix it
+  // runs in, for the message before it starts. Empty on Windows.
+  virtual std::string WinePrefix() { return {}; }
 };
 
 // kExitInterrupted: the wait for the build was stopped with Ctrl+C (128 +
@@ -44,10 +60,13 @@ enum ExitCode : int { kExitOk = 0, kExitFailure = 1, kExitUsage = 2, kExitInterr
 // converts back to exactly the argument given; otherwise it says what does not
 // (Utf8RoundTripChange, WideRoundTripChange). Such an argument is refused
 // where it names a file or folder, which its CP932 form would not be, and is
-// taken as it converted where it is text (a title).
+// taken as it converted where it is text (a title). `noForm` names the first
+// character that has no CP932 form at all ("U+1F600"; the text has "?" for
+// it): the command refuses such an argument, named by its option.
 struct Argument {
   std::string text;
   std::string changed;
+  std::string noForm;
 };
 
 // Runs the tool on its arguments (without the program's name); returns the

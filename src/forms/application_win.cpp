@@ -45,6 +45,7 @@ std::wstring FileErrorText(const IoError& error) {
     text = Cp932ToWide(WithClosingPeriod(first));
   if (!error.path().empty())
     text += L"\n" + std::wstring(OperationText(error.operation())) + L"\n" + Cp932ToWide(error.path());
+  if (const Message* note = error.note()) text += L"\n" + Cp932ToWide(note->In(Language::kJapanese));
   return text;
 }
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "generate/messages.h"
+#include "text/messages.h"
 #include "text/cp932.h"
 #include "text/errors.h"
 #include "text/osfile.h"
@@ -198,14 +198,14 @@ std::string BatchValue(std::string_view value) {
 std::string BatchFolderValue(std::string_view folder) {
   std::string read;
   if (!IsValidBatchFolder(folder) || !InterpreterFolder(folder, read))
-    throw Error(msg::kBadFolder + std::string(folder));
+    throw Error(Message(msg::kBadFolder, {"folder", std::string(folder)}));
   return BatchValue(read);
 }
 
 std::string BatchIntoFolderValue(std::string_view folder) {
   std::string read;
   if (!IsValidBatchFolder(folder) || !InterpreterFolder(folder, read))
-    throw Error(msg::kBadFolder + std::string(folder));
+    throw Error(Message(msg::kBadFolder, {"folder", std::string(folder)}));
   if (LastChar(read) != "\\") read += '\\';
   return Quoted(read);
 }

@@ -2,9 +2,9 @@
 
 #include "base/scoped.h"
 #include "generate/buildstart.h"
-#include "generate/messages.h"
 #include "text/errors.h"
 #include "text/filethread.h"
+#include "text/messages.h"
 #include "text/osfile.h"
 #include "text/textfile.h"
 #include "text/textinput.h"
@@ -33,31 +33,30 @@ std::optional<Detection> Look(TextInput& input, CreateHost& host) {
   return found;
 }
 
-// The title's and the name's first fault, as the message to show; empty when
-// none.
-std::string CheckTitleAndName(const std::string& title, const std::string& name) {
-  if (title.empty()) return msg::kNoAddinTitle;
+// The title's and the name's first fault; empty when none.
+Message CheckTitleAndName(const std::string& title, const std::string& name) {
+  if (title.empty()) return Message(msg::kNoAddinTitle);
   // The title is a line of the response file: a line end or another control
   // byte would shift the add-in maker's answers.
   for (char c : title)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return msg::kBadAddinTitle;
-  if (name.empty()) return msg::kNoAddinFileName;
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return Message(msg::kBadAddinTitle);
+  if (name.empty()) return Message(msg::kNoAddinFileName);
   // The name goes into a batch file that is run: nothing in it may end a
   // value or start another command.
-  if (!IsValidAddinFileName(name)) return msg::kBadAddinFileName;
+  if (!IsValidAddinFileName(name)) return Message(msg::kBadAddinFileName);
   return {};
 }
 
-// The password's fault, as the message to show; empty when none. A password
-// asked for must be given: an add-in the user meant to protect is never
-// written plain. Whatever the host, the password is taken by the rule that
-// typing into the window follows, so that the key is one anyone can type.
-std::string CheckPassword(CreateHost& host) {
+// The password's fault; empty when none. A password asked for must be given:
+// an add-in the user meant to protect is never written plain. Whatever the
+// host, the password is taken by the rule that typing into the window
+// follows, so that the key is one anyone can type.
+Message CheckPassword(CreateHost& host) {
   const bool wanted = host.PasswordWanted();
   const std::string password = host.VolumePassword();
-  if (wanted && password.empty()) return msg::kNoPassword;
+  if (wanted && password.empty()) return Message(msg::kNoPassword);
   std::string key;
-  if (!NormalizePassword(password, key)) return msg::kBadPassword;
+  if (!NormalizePassword(password, key)) return Message(msg::kBadPassword);
   return {};
 }
 
@@ -65,33 +64,42 @@ std::string CheckPassword(CreateHost& host) {
 // bytes each): the longest volume add-in name.
 constexpr int kLongestVolume = 99999;
 
+// A message about one of the folders: it names the folder as the host does,
+// and ends with where the host's folders are set.
+Message FolderFault(CreateHost& host, const MessageText& text, FolderRole role, const std::string& folder) {
+  Message m(text, {host.FolderName(role), folder});
+  if (const MessageText* where = host.WhereFoldersAreSet()) m.Then(*where);
+  return m;
+}
+
 // The first of the inputs' faults, in the order the user meets them.
-std::string CheckInputs(CreateHost& host, const Folders& folders) {
+Message CheckInputs(CreateHost& host, const Folders& folders) {
   const std::string source = host.SourceFile();
-  if (source.empty()) return msg::kNoSourceFile;
+  if (source.empty()) return Message(msg::kNoSourceFile);
   // Each input is read once, in order, as a window's edits would be.
   const std::string title = host.AddinTitle();
   const std::string name = host.AddinFileName();
-  if (std::string error = CheckTitleAndName(title, name); !error.empty()) return error;
-  if (std::string error = CheckPassword(host); !error.empty()) return error;
+  if (Message error = CheckTitleAndName(title, name); !error.empty()) return error;
+  if (Message error = CheckPassword(host); !error.empty()) return error;
   // A host that must never wait on its source looks at what the path names.
   if (host.DiskFilesOnly()) {
     const PathKind kind = KindOfPath(source);
-    if (kind == PathKind::kFolder) return msg::kInputIsFolder + source;
-    if (kind == PathKind::kDevice) return msg::kInputNotDiskFile + source;
+    if (kind == PathKind::kFolder) return Message(msg::kInputIsFolder, {source});
+    if (kind == PathKind::kDevice) return Message(msg::kInputNotDiskFile, {source});
   }
   // The folders go into the batch file too.
-  for (const std::string* f : {&folders.lsicBin, &folders.pagexSrc, &folders.addinSave})
-    if (!IsValidBatchFolder(*f)) return msg::kBadFolder + *f;
+  for (FolderRole role : {FolderRole::kLsicBin, FolderRole::kPagexSrc, FolderRole::kAddinSave})
+    if (!IsValidBatchFolder(folders.Of(role))) return FolderFault(host, msg::kBadFolder, role, folders.Of(role));
   // Every file goes into the viewer folder, and the batch file copies each
   // add-in into the save folder: onto one file, when that is no folder.
-  if (folders.pagexSrc.empty()) return msg::kNoViewerFolder;
-  if (!IsFolder(folders.pagexSrc)) return msg::kFolderNotFound + folders.pagexSrc;
+  if (folders.pagexSrc.empty()) return FolderFault(host, msg::kNoViewerFolder, FolderRole::kPagexSrc, {});
+  if (!IsFolder(folders.pagexSrc))
+    return FolderFault(host, msg::kFolderNotFound, FolderRole::kPagexSrc, folders.pagexSrc);
   // A save folder is looked at where the batch file will find it.
   const std::string& save = folders.addinSave;
   const std::string savePath = SaveFolderPath(folders.pagexSrc, save);
   if (!save.empty() && !savePath.empty() && !IsFolder(savePath))
-    return msg::kFolderNotFound + save;
+    return FolderFault(host, msg::kFolderNotFound, FolderRole::kAddinSave, save);
   // What the build needs, when this run starts it (a run that only writes the
   // files leaves the build to another place or time). The batch file's "path"
   // line: without the folder there, make is no command and no add-in is
@@ -101,22 +109,38 @@ std::string CheckInputs(CreateHost& host, const Folders& folders) {
   if (!host.StartsBuild()) return {};
   const std::string& lsic = folders.lsicBin;
   const std::string lsicPath = SaveFolderPath(folders.pagexSrc, lsic);
-  if (!lsic.empty() && !lsicPath.empty() && !IsFolder(lsicPath)) return msg::kFolderNotFound + lsic;
+  if (!lsic.empty() && !lsicPath.empty() && !IsFolder(lsicPath))
+    return FolderFault(host, msg::kFolderNotFound, FolderRole::kLsicBin, lsic);
   if (!BatchStartable(JoinPath(folders.pagexSrc, kBatchFileName), folders.pagexSrc))
-    return msg::kViewerFolderTooLong + folders.pagexSrc;
+    return FolderFault(host, msg::kViewerFolderTooLong, FolderRole::kPagexSrc, folders.pagexSrc);
   // The batch file's copy of each add-in into the save folder must name a
   // path the system takes, for the longest name a volume may have.
   if (!SameFolder(folders.pagexSrc, save) &&
       !SaveFolderFits(folders.pagexSrc, save, VolumeAddinName(name, kLongestVolume, kLongestVolume) + ".adi"))
-    return msg::kSaveFolderTooLong + save;
+    return FolderFault(host, msg::kSaveFolderTooLong, FolderRole::kAddinSave, save);
   return {};
+}
+
+// Reads the first byte of the viewer folder's make file template: a missing
+// or unreadable one is found before anything is written. One that is not
+// there gets a line that says what it is.
+void CheckTemplate(const std::string& folder) {
+  try {
+    OsFile templ = OsFile::OpenRead(JoinPath(folder, kTemplateFileName));
+    char byte;
+    templ.Read(&byte, 1);
+    templ.Close();
+  } catch (IoError& e) {
+    if (e.operation() == IoOperation::kOpenRead && IsNotFound(e.code())) e.WithNote(Message(msg::kNoTemplate));
+    throw;
+  }
 }
 
 // Takes the viewer folder's lock, or raises the error that says who holds it.
 FolderLock LockFolder(const std::string& folder) {
   FolderLock lock;
   if (!lock.TryLock(folder))
-    throw Error((FolderLock::HeldForBuild(folder) ? msg::kBuildRunning : msg::kFolderInUse) + folder);
+    throw Error(Message(FolderLock::HeldForBuild(folder) ? msg::kBuildRunning : msg::kFolderInUse, {folder}));
   return lock;
 }
 
@@ -134,7 +158,7 @@ class RunHost final : public WriterHost {
   void HandleMessages() override { host_.HandleMessages(); }
   std::string VolumePassword() override {
     std::string key;
-    if (!NormalizePassword(host_.VolumePassword(), key)) throw Error(msg::kBadPassword);
+    if (!NormalizePassword(host_.VolumePassword(), key)) throw Error(Message(msg::kBadPassword));
     return key;
   }
   // The batch file would be replaced at the end of the run; a run that fails
@@ -166,19 +190,13 @@ CreateResult RunCreate(CreateHost& host, Folders folders, int* volumes) {
   if (host.running_) return CreateResult::kBusy;
   const AutoReset<bool> running(&host.running_, true);
   if (volumes) *volumes = 0;
-  if (std::string error = CheckInputs(host, folders); !error.empty()) {
+  if (Message error = CheckInputs(host, folders); !error.empty()) {
     host.InputError(error);
     return CreateResult::kInputError;
   }
   // The template is read only after every volume is written: a missing or
-  // unreadable one (a folder in its place, say) is found now, before anything
-  // is written.
-  {
-    OsFile templ = OsFile::OpenRead(JoinPath(folders.pagexSrc, kTemplateFileName));
-    char byte;
-    templ.Read(&byte, 1);
-    templ.Close();
-  }
+  // unreadable one (a folder in its place, say) is found now.
+  CheckTemplate(folders.pagexSrc);
   // A folder held by another run or by a running build is refused now, before
   // the look and the question; the lock itself is taken once they are over.
   LockFolder(folders.pagexSrc);
@@ -186,7 +204,7 @@ CreateResult RunCreate(CreateHost& host, Folders folders, int* volumes) {
   // so a pipe or a device gives its text whole.
   const std::string source = host.SourceFile();
   TextInput input = host.OpenSource(source);
-  if (host.DiskFilesOnly() && !input.IsDiskFile()) throw Error(msg::kInputNotDiskFile + source);
+  if (host.DiskFilesOnly() && !input.IsDiskFile()) throw Error(Message(msg::kInputNotDiskFile, {source}));
   BusyCursor busy(host);
   const std::optional<Detection> found = Look(input, host);
   if (!found) return CreateResult::kAborted;
@@ -211,7 +229,7 @@ CreateResult RunCreate(CreateHost& host, Folders folders, int* volumes) {
   // the build files take them as they are now, so they are checked again.
   const std::string title = host.AddinTitle();
   const std::string name = host.AddinFileName();
-  std::string error = CheckTitleAndName(title, name);
+  Message error = CheckTitleAndName(title, name);
   if (error.empty()) error = CheckPassword(host);
   if (!error.empty()) {
     host.InputError(error);

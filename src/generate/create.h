@@ -108,7 +108,12 @@ class CreateHost : public WriterHost {
   virtual std::string AddinTitle() = 0;
   virtual std::string AddinFileName() = 0;
   // Shows an error in the user's input; the command then ends.
-  virtual void InputError(const std::string& message) = 0;
+  virtual void InputError(const Message& message) = 0;
+  // How the messages about a folder name it: the window by its setting.
+  virtual std::string FolderName(FolderRole role) { return Words(FolderSettingName(role), Language::kJapanese); }
+  // The line put after a message about a folder that says where the folders
+  // are set; null for none.
+  virtual const MessageText* WhereFoldersAreSet() { return nullptr; }
   // The busy cursor for the whole command, and the normal one at its end.
   // Must not throw.
   virtual void SetBusyCursor(bool busy) noexcept = 0;

@@ -1,5 +1,7 @@
 #include "generate/inputs.h"
 
+#include "text/messages.h"
+
 namespace pagex {
 
 bool NormalizePassword(std::string_view in, std::string& out) {
@@ -11,6 +13,15 @@ bool NormalizePassword(std::string_view in, std::string& out) {
     out += kept;
   }
   return true;
+}
+
+const MessageText& FolderSettingName(FolderRole role) {
+  switch (role) {
+    case FolderRole::kLsicBin: return msg::kLsiCBinFolder;
+    case FolderRole::kPagexSrc: break;
+    case FolderRole::kAddinSave: return msg::kAddinSaveFolder;
+  }
+  return msg::kPagexSrcFolder;
 }
 
 }  // namespace pagex

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/message.h"
+
 namespace pagex {
 
 // Limits of the window's edits, in bytes of CP932 text (a double-byte
@@ -27,12 +29,21 @@ constexpr char FilterPasswordChar(char c) {
 // A-Z, then only A-Z and 0-9, at most 26 of them. False when `in` breaks them.
 bool NormalizePassword(std::string_view in, std::string& out);
 
+enum class FolderRole { kLsicBin, kPagexSrc, kAddinSave };
+
 // The three folders of a run, as the settings file keeps them and the
 // command line gives them: CP932 text, taken as they are.
 struct Folders {
   std::string lsicBin;    // LSI-C bin folder: the batch file's "path" line
   std::string pagexSrc;   // Pagex Src folder, the viewer's sources: every file, the build's working folder
   std::string addinSave;  // Addin save folder: where finished add-ins are copied
+
+  const std::string& Of(FolderRole role) const {
+    return role == FolderRole::kLsicBin ? lsicBin : role == FolderRole::kPagexSrc ? pagexSrc : addinSave;
+  }
 };
+
+// A folder's name as the window's settings give it ("Pagex Src フォルダ").
+const MessageText& FolderSettingName(FolderRole role);
 
 }  // namespace pagex

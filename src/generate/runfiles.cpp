@@ -1,6 +1,6 @@
 #include "generate/runfiles.h"
 
-#include "generate/messages.h"
+#include "text/messages.h"
 #include "generate/volumes.h"
 #include "text/errors.h"
 #include "text/osfile.h"

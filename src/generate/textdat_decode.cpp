@@ -10,6 +10,7 @@
 #include "generate/volumes.h"
 #include "text/cp932.h"
 #include "text/errors.h"
+#include "text/messages.h"
 #include "text/osfile.h"
 
 namespace pagex {
@@ -303,7 +304,7 @@ DecodedVolume Decode(FileLines& in, std::string_view password) {
   std::string_view l = in.Need();
   if (l == kCipherPasswordLine) out.enciphered = true;
   else if (l != kPlainPasswordLine) Damaged(in.number(), "expected \"char far Password = 0;\" or \"= 1;\"");
-  if (out.enciphered && password.empty()) throw Error("the file is enciphered: a password is needed");
+  if (out.enciphered && password.empty()) throw Error(Message(msg::kEnciphered));
   if (password.size() > 256) throw Error("a password holds at most 256 bytes");
   if (in.Need() != kArrayOpenLine) Damaged(in.number(), "expected \"char far TextDat[] = {\"");
 
@@ -332,7 +333,6 @@ DecodedVolume Decode(FileLines& in, std::string_view password) {
   } else if (l != kPlainCheckLine) {
     Damaged(in.number(), "expected \"int CipherChk = 0;\"");
   }
-  const std::uint64_t checkLine = in.number();
   if (in.Next(l)) Damaged(in.number(), "a line after CipherChk");
 
   if (out.textSize != body.count)
@@ -340,10 +340,9 @@ DecodedVolume Decode(FileLines& in, std::string_view password) {
                        static_cast<unsigned long long>(sizeLine),
                        static_cast<unsigned long long>(out.textSize),
                        static_cast<unsigned long long>(body.count)));
-  if (out.enciphered && out.check != check)
-    throw Error(Format("line %llu: CipherChk is 0x%04X, but the text deciphered gives 0x%04X: "
-                       "wrong password or damaged file",
-                       static_cast<unsigned long long>(checkLine), out.check, check));
+  // A wrong password gives other text: the check value tells, but cannot
+  // tell it from damage to the file's last bytes.
+  if (out.enciphered && out.check != check) throw Error(Message(msg::kWrongPassword));
 
   const std::string& s = body.stream;
   if (s.empty()) throw Error("the volume holds no text");

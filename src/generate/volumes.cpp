@@ -1,10 +1,29 @@
 #include "generate/volumes.h"
 
-#include "generate/messages.h"
 #include "generate/plainform.h"
 #include "text/errors.h"
+#include "text/messages.h"
 
 namespace pagex {
+
+namespace {
+
+Message LineTooLongMessage(std::uint64_t line, std::uint64_t bytes, bool atLeast) {
+  return Message(atLeast ? msg::kLineTooLongAtLeast : msg::kLineTooLong,
+                 {std::to_string(line), std::to_string(bytes), std::to_string(kMaxLineLength)});
+}
+
+}  // namespace
+
+LineTooLong::LineTooLong(std::uint64_t line, std::uint64_t bytes, bool atLeast, bool lfInLine)
+    : Error(lfInLine ? LineTooLongMessage(line, bytes, atLeast).Then(msg::kLfLineEnds)
+                     : LineTooLongMessage(line, bytes, atLeast)),
+      line_(line),
+      bytes_(bytes),
+      atLeast_(atLeast),
+      lfInLine_(lfInLine) {}
+
+Message LineTooLong::WithoutHint() const { return LineTooLongMessage(line_, bytes_, atLeast_); }
 
 bool VolumeLines::Take() {
   if (waiting_) return true;
@@ -19,12 +38,7 @@ bool VolumeLines::HasLine() { return waiting_ || !in_.Eof(); }
 
 void VolumeLines::BeginVolume() {
   if (!Take() || !info_.truncated) return;
-  std::string message = Format(info_.measuredAll ? msg::kLineTooLong : msg::kLineTooLongAtLeast,
-                               static_cast<unsigned long long>(read_),
-                               static_cast<unsigned long long>(info_.length),
-                               static_cast<unsigned>(kMaxLineLength));
-  if (info_.hasLf) message += msg::kLfLineEnds;
-  throw Error(message);
+  throw LineTooLong(read_, info_.length, !info_.measuredAll, info_.hasLf);
 }
 
 bool VolumeLines::Next(std::uint64_t count, std::string_view& line) {

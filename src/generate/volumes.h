@@ -7,6 +7,7 @@
 #include <functional>
 #include <string_view>
 
+#include "text/errors.h"
 #include "text/textfile.h"
 
 namespace pagex {
@@ -20,6 +21,20 @@ inline constexpr std::uint32_t kMaxLineLength = kVolumeLimit - 1;
 constexpr bool Fits(std::uint64_t length, std::uint64_t count) {
   return length + count + 1 <= kVolumeLimit;
 }
+
+// A line that fits no volume. Its words end with the window's hint when the
+// line holds a line feed (its text seems to have LF line ends); the console
+// gives a hint of its own after WithoutHint.
+class LineTooLong : public Error {
+ public:
+  LineTooLong(std::uint64_t line, std::uint64_t bytes, bool atLeast, bool lfInLine);
+  bool lfInLine() const { return lfInLine_; }
+  Message WithoutHint() const;
+
+ private:
+  std::uint64_t line_, bytes_;
+  bool atLeast_, lfInLine_;
+};
 
 // Reads the lines of a text volume by volume by the fit rule. A line that fits
 // no volume (kMaxLineLength bytes or more) ends the volume in hand, and the

@@ -1,5 +1,7 @@
 #include "text/aozora.h"
 
+#include "text/messages.h"
+
 #include <algorithm>
 #include <array>
 
@@ -670,6 +672,16 @@ bool LooksLikeAozora(std::string_view text) {
     i = e + (e + 1 < text.size() && text[e] == kCr && text[e + 1] == kLf ? 2 : 1);
   }
   return false;
+}
+
+std::string TidiedWords(const AozoraCounts& c, Readings readings, Language language) {
+  auto n = [](std::uint64_t v) { return std::to_string(v); };
+  Message m(msg::kTidied, {n(c.readings), Words(readings == Readings::kKeep ? msg::kReadingsKept : msg::kReadingsDropped,
+                                                language),
+                           n(c.notes), n(c.gaijiChars + c.gaijiGeta), n(c.gaijiChars), n(c.gaijiGeta),
+                           n(c.legendLines)});
+  if (c.gaijiGeta > 0) m.Then(msg::kFirstGeta, {n(c.getaLine), n(c.getaColumn)});
+  return m.In(language);
 }
 
 }  // namespace pagex

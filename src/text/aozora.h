@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "text/message.h"
 #include "text/reading.h"
 
 namespace pagex {
@@ -36,6 +37,9 @@ struct AozoraCounts {
   std::uint64_t getaColumn = 0;
   bool operator==(const AozoraCounts&) const = default;
 };
+
+// What a tidy did, in one sentence (CP932 text), with where the first 〓 is.
+std::string TidiedWords(const AozoraCounts& c, Readings readings, Language language);
 
 // The CP932 character a JIS X 0213 cell (plane 1 or 2, row and cell 1-94)
 // stands for: a JIS X 0208 cell by its Shift-JIS arithmetic, any other

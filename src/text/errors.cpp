@@ -1,5 +1,7 @@
 #include "text/errors.h"
 
+#include "text/messages.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <utility>
@@ -10,16 +12,14 @@ namespace {
 
 // The error code of a missing file: ENOENT and ERROR_FILE_NOT_FOUND are both 2.
 constexpr int kFileNotFound = 2;
+// ERROR_PATH_NOT_FOUND; on POSIX systems ESRCH, which no file call gives.
+constexpr int kPathNotFound = 3;
 
 // "ﾌｧｲﾙが見つかりません"
 constexpr char kFileNotFoundText[] =
     "\xCC\xA7\xB2\xD9\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
 // "I/O ｴﾗｰ (%d)"
 constexpr char kIoErrorText[] = "I/O \xB4\xD7\xB0 (%d)";
-
-// "出力ファイル %s は入力ファイルと同じファイルです。"
-constexpr char kOutputIsInputText[] =
-    "\x8Fo\x97\xCD\x83t\x83@\x83" "C\x83\x8B %s \x82\xCD\x93\xFC\x97\xCD\x83t\x83@\x83" "C\x83\x8B\x82\xC6\x93\xAF\x82\xB6\x83t\x83@\x83" "C\x83\x8B\x82\xC5\x82\xB7\x81" "B";
 
 std::string IoErrorText(int code) {
   return code == kFileNotFound ? std::string(kFileNotFoundText) : Format(kIoErrorText, code);
@@ -34,8 +34,19 @@ IoError::IoError(int code, std::string path, IoOperation operation)
 
 std::string IoError::Readable() const { return code_ != kFileNotFound ? SystemErrorText(code_) : std::string(); }
 
-OutputIsInput::OutputIsInput(const std::string& path)
-    : Error(Format(kOutputIsInputText, path.c_str())) {}
+IoError& IoError::WithNote(Message note) {
+  note_ = std::make_shared<const Message>(std::move(note));
+  return *this;
+}
+
+bool IsNotFound(int code) { return code == kFileNotFound || code == kPathNotFound; }
+
+Error::Error(const Message& message)
+    : std::runtime_error(message.In(Language::kJapanese)), message_(std::make_shared<const Message>(message)) {}
+
+std::string Error::In(Language language) const { return message_ ? message_->In(language) : std::string(what()); }
+
+OutputIsInput::OutputIsInput(const std::string& path) : Error(Message(msg::kOutputIsInput, {path})) {}
 
 std::string Format(const char* fmt, ...) {
   va_list args;

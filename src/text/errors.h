@@ -1,8 +1,11 @@
 // The system's errors. Every message is CP932 text.
 #pragma once
 
+#include <memory>
 #include <stdexcept>
 #include <string>
+
+#include "text/message.h"
 
 namespace pagex {
 
@@ -25,12 +28,20 @@ class IoError : public std::runtime_error {
   // number alone ("I/O ｴﾗｰ (%d)"); empty otherwise, or where the system has
   // none.
   std::string Readable() const;
+  // A line that says what the file is, for a file the user must provide
+  // (makefile.org); null when there is none.
+  const Message* note() const { return note_.get(); }
+  IoError& WithNote(Message note);
 
  private:
   int code_;
   std::string path_;
   IoOperation operation_ = IoOperation::kUnknown;
+  std::shared_ptr<const Message> note_;
 };
+
+// Whether the error code is that of a file or folder that is not there.
+bool IsNotFound(int code);
 
 // The system's own readable text for an error code, in the user's language,
 // without its line end; empty where the system has none (Wine lacks many; a
@@ -38,10 +49,17 @@ class IoError : public std::runtime_error {
 std::string SystemErrorText(int code);
 
 // A failure that is neither an input error nor a file error, with a message
-// for the user (an overlong line, an output that is the input, ...).
+// for the user (an overlong line, an output that is the input, ...). One made
+// of a Message is put into words in either language; what() is its Japanese.
 class Error : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  explicit Error(const Message& message);
+  // The words in `language`; what() for an error made of text alone.
+  std::string In(Language language) const;
+
+ private:
+  std::shared_ptr<const Message> message_;
 };
 
 // An output file of a run that is the run's input file: writing it would

@@ -8,6 +8,7 @@
 #include "text/convert.h"
 #include "text/cp932.h"
 #include "text/cp932table.h"
+#include "text/messages.h"
 #include "text/osfile.h"
 #include "text/textinput.h"
 #include "text/utf.h"
@@ -15,11 +16,6 @@
 namespace pagex {
 
 namespace {
-
-// "%llu 行目の %llu 文字目は %s として正しくありません。"
-constexpr char kInvalidTextText[] =
-    "%llu \x8Ds\x96\xDA\x82\xCC %llu \x95\xB6\x8E\x9A\x96\xDA\x82\xCD %s \x82\xC6\x82\xB5\x82\xC4\x90\xB3\x82\xB5"
-    "\x82\xAD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B";
 
 // A code that is one whole CP932 character: a single byte that is no lead
 // byte (0x80, 0xA0 and 0xFD-0xFF, which the platforms treat each their own
@@ -206,8 +202,7 @@ const char* EncodingName(TextEncoding encoding) {
 }
 
 InvalidText::InvalidText(TextEncoding encoding, std::uint64_t line, std::uint64_t column)
-    : Error(Format(kInvalidTextText, static_cast<unsigned long long>(line), static_cast<unsigned long long>(column),
-                   EncodingName(encoding))),
+    : Error(Message(msg::kInvalidText, {std::to_string(line), std::to_string(column), EncodingName(encoding)})),
       line_(line),
       column_(column) {}
 

@@ -62,6 +62,8 @@ struct Detection {
 
   // Whether reading it converted would differ from reading it as it stands.
   bool Convertible() const { return encoding != TextEncoding::kCp932 || lfOnly; }
+  // The bytes are certainly no CP932 text: they begin with a byte order mark.
+  bool CertainlyNotCp932() const { return bom; }
   // The reading that converts what was found.
   ReadOptions Conversion() const { return {encoding, lfOnly}; }
   bool operator==(const Detection&) const = default;

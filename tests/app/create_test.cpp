@@ -35,7 +35,7 @@
 #include "generate/buildfiles.h"
 #include "generate/inputs.h"
 #include "text/cp932.h"
-#include "generate/messages.h"
+#include "text/messages.h"
 #include "generate/runfiles.h"
 #include "generate/textdat_decode.h"
 #include "generate/volumes.h"

@@ -8,7 +8,7 @@
 #include "cli/cli_support.h"
 #include "support/recode.h"
 #include "generate/buildfiles.h"
-#include "generate/messages.h"
+#include "text/messages.h"
 #include "generate/textdat.h"
 #include "generate/textdat_decode.h"
 #include "text/errors.h"

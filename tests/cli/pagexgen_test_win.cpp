@@ -18,7 +18,7 @@
 #include "settings/settingsfile.h"
 #include "text/encoding.h"
 #include "text/osfile.h"
-#include "generate/messages.h"
+#include "text/messages.h"
 #include "support/program_run_win.h"
 #include "support/scoped_env_win.h"
 #include "support/temp_files.h"

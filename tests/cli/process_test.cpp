@@ -22,7 +22,7 @@
 #include <tuple>
 
 #include "cli/cli_support.h"
-#include "generate/messages.h"
+#include "text/messages.h"
 #include "generate/volumes.h"
 #include "text/encoding.h"
 #include "support/recode.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "cli/cli.h"
-#include "generate/messages.h"
+#include "text/messages.h"
 #include "generate/volumes.h"
 #include "text/encoding.h"
 #include "text/errors.h"

@@ -22,7 +22,7 @@
 #include "forms/scoped.h"
 #include "forms/signalwatch.h"
 #include "support/window_support.h"
-#include "generate/messages.h"
+#include "text/messages.h"
 #include "text/errors.h"
 
 namespace pagex::forms {

@@ -18,7 +18,7 @@
 #include "generate/build.h"
 #include "generate/buildfiles.h"
 #include "generate/buildstart.h"
-#include "generate/messages.h"
+#include "text/messages.h"
 #include "text/encoding.h"
 #include "text/errors.h"
 #include "text/osfile.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "generate/messages.h"
+#include "text/messages.h"
 #include "generate/textdat_decode.h"
 #include "text/errors.h"
 #include "text/reading.h"

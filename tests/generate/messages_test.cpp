@@ -1,6 +1,6 @@
 // Each message constant, written as CP932 bytes in the sources, against its
 // readable text converted here: a wrong byte cannot hide behind a right comment.
-#include "generate/messages.h"
+#include "text/messages.h"
 
 #include <gtest/gtest.h>
 

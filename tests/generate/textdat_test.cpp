@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "generate/formways.h"
-#include "generate/messages.h"
+#include "text/messages.h"
 #include "generate/textdat_support.h"
 #include "text/errors.h"
 

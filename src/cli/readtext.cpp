@@ -1,0 +1,128 @@
+#include "cli/readtext.h"
+
+#include <utility>
+
+#include "cli/say.h"
+#include "text/encoding.h"
+#include "text/messages.h"
+#include "text/textinput.h"
+
+namespace pagex {
+
+namespace {
+
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+// What was found, as the messages name it: "UTF-8 (with a BOM)".
+std::string FoundName(const Detection& found, Console& console) {
+  return std::string(EncodingName(found.encoding)) + " (" +
+         Say(console, found.bom ? msg::kWithBom : msg::kWithoutBom) + ")";
+}
+
+}  // namespace
+
+ReadingOptions::ReadingOptions(const Parsed& p, Console& console) {
+  if (p.Has("--encoding") && p.Has("--as-is")) throw UsageError(Message(msg::kAsIsAndEncoding));
+  if (p.Has("--as-is")) encoding_ = Encoding::kCp932;
+  if (p.Has("--encoding")) {
+    static const std::pair<const char*, Encoding> kNames[] = {
+        {"auto", Encoding::kAuto},         {"cp932", Encoding::kCp932},      {"sjis", Encoding::kCp932},
+        {"shift_jis", Encoding::kCp932},   {"shift-jis", Encoding::kCp932},  {"windows-31j", Encoding::kCp932},
+        {"utf-8", Encoding::kUtf8},        {"utf8", Encoding::kUtf8},        {"utf-16", Encoding::kUtf16},
+        {"utf16", Encoding::kUtf16},       {"utf-16le", Encoding::kUtf16Le}, {"utf-16be", Encoding::kUtf16Be},
+    };
+    const std::string name = Lower(p.Get("--encoding"));
+    bool known = false;
+    for (const auto& [n, e] : kNames)
+      if (name == n) encoding_ = e, known = true;
+    if (!known) throw UsageError(Message(msg::kBadEncoding, {p.Get("--encoding")}));
+  }
+  lf_ = p.Has("--lf-ends-line");
+  aozora_ = p.Has("--aozora");
+  if (p.Has("--ruby")) {
+    const std::string ruby = Lower(p.Get("--ruby"));
+    if (ruby != "keep" && ruby != "drop") throw UsageError(Message(msg::kBadRuby));
+    if (!aozora_) throw UsageError(Message(msg::kRubyWithoutAozora));
+    readings_ = ruby == "drop" ? Readings::kDrop : Readings::kKeep;
+  } else if (aozora_) {
+    readings_ = console.DefaultReadings();
+  }
+}
+
+ReadOptions ReadingOptions::Choose(const std::string& path, const Detection& found, Console& console) const {
+  const std::string name = InputName(path);
+  ReadOptions r;
+  switch (encoding_) {
+    case Encoding::kAuto:
+      r = found.Conversion();
+      if (found.encoding != TextEncoding::kCp932)
+        Tell(console, found.lfOnly ? msg::kConvertedLf : msg::kConverted, {name, FoundName(found, console)});
+      else if (found.lfOnly && !lf_)
+        Tell(console, msg::kLfEndsLines, {name});
+      break;
+    case Encoding::kCp932:
+      // A BOM or the NUL bytes of UTF-16 say for certain that these bytes are
+      // no Shift-JIS text: add-ins of them would hold nothing readable.
+      if (found.CertainlyNotCp932())
+        throw Error(Message(msg::kNotShiftJis,
+                            {name, FoundName(found, console),
+                             found.encoding == TextEncoding::kUtf8 ? "utf-8" : "utf-16"}));
+      if (found.lfOnly && !lf_) Tell(console, msg::kLfAsItStands, {name});
+      break;
+    case Encoding::kUtf8: r.encoding = TextEncoding::kUtf8; break;
+    case Encoding::kUtf16:
+      r.encoding = found.encoding == TextEncoding::kUtf16Be ? TextEncoding::kUtf16Be : TextEncoding::kUtf16Le;
+      break;
+    case Encoding::kUtf16Le: r.encoding = TextEncoding::kUtf16Le; break;
+    case Encoding::kUtf16Be: r.encoding = TextEncoding::kUtf16Be; break;
+  }
+  if (lf_) r.lfEndsLine = true;
+  r.aozora = aozora_;
+  r.readings = readings_;
+  if (!aozora_ && found.aozora) Tell(console, msg::kLooksAozora, {name});
+  return r;
+}
+
+TextReader ReadInput(const std::string& path, const ReadingOptions& reading, Console& console) {
+  TextInput input = path == "-" ? TextInput(OsFile::StandardInput()) : TextInput::Open(path);
+  const Detection found = *LookAtText(input);
+  const ReadOptions options = reading.Choose(path, found, console);
+  return TextReader(std::move(input), options);
+}
+
+void ReportReplacements(const Replacements& r, Console& console) {
+  if (r.count == 0) return;
+  Tell(console, msg::kReplacedChars, {std::to_string(r.count), std::to_string(r.line), std::to_string(r.column)});
+}
+
+std::string TidyReport(const AozoraCounts& c, Readings readings, Console& console) {
+  return TidiedWords(c, readings, console.UserLanguage());
+}
+
+OutputEncoding::OutputEncoding(const Parsed& p) {
+  if (!p.Has("--output-encoding")) return;
+  const std::string name = Lower(p.Get("--output-encoding"));
+  if (name == "cp932" || name == "sjis" || name == "shift_jis" || name == "shift-jis" || name == "windows-31j")
+    kind_ = Kind::kCp932;
+  else if (name == "utf-8" || name == "utf8")
+    kind_ = Kind::kUtf8;
+  else
+    throw UsageError(Message(msg::kBadOutputEncoding, {p.Get("--output-encoding")}));
+}
+
+void OutputEncoding::Write(Console& console, std::string_view text) const {
+  switch (kind_) {
+    case Kind::kCp932: console.Output(text); return;
+    case Kind::kUtf8: console.Output(Cp932ToUtf8Lossy(text)); return;
+    case Kind::kTerminal:
+      if (console.OutputToTerminal()) console.OutputForTerminal(text);
+      else console.Output(text);
+      return;
+  }
+}
+
+}  // namespace pagex
