@@ -35,6 +35,7 @@
 #include "generate/buildfiles.h"
 #include "generate/inputs.h"
 #include "text/cp932.h"
+#include "support/words.h"
 #include "text/messages.h"
 #include "generate/runfiles.h"
 #include "generate/textdat_decode.h"
@@ -49,6 +50,8 @@
 
 namespace pagex {
 namespace {
+
+using pagex::testing::Ja;
 
 using forms::Application;
 using forms::Screen;
@@ -513,20 +516,20 @@ TEST_F(CreateTest, InputErrorsComeInTheirOrderInTheErrorDialogAndWriteNothing) {
     std::string message;
   };
   const Case cases[] = {
-      {"all empty", "", "", "", "", "", "", msg::kNoSourceFile},
-      {"no input file", "", "T", "NAME", "", "", "", msg::kNoSourceFile},
-      {"no title", w.input, "", "", "", "", "", msg::kNoAddinTitle},
-      {"no file name", w.input, "T", "", "", "", "", msg::kNoAddinFileName},
-      {"a blank in the name", w.input, "T", "A B", "", "", "", msg::kBadAddinFileName},
-      {"a name of blanks", w.input, "T", "  ", "", "", "", msg::kBadAddinFileName},
-      {"a device name", w.input, "T", "CON", "", "", "", msg::kBadAddinFileName},
-      {"no viewer folder set", w.input, "T", "NAME", "", "-", "", msg::kNoViewerFolder},
+      {"all empty", "", "", "", "", "", "", Ja(msg::kNoSourceFile)},
+      {"no input file", "", "T", "NAME", "", "", "", Ja(msg::kNoSourceFile)},
+      {"no title", w.input, "", "", "", "", "", Ja(msg::kNoAddinTitle)},
+      {"no file name", w.input, "T", "", "", "", "", Ja(msg::kNoAddinFileName)},
+      {"a blank in the name", w.input, "T", "A B", "", "", "", Ja(msg::kBadAddinFileName)},
+      {"a name of blanks", w.input, "T", "  ", "", "", "", Ja(msg::kBadAddinFileName)},
+      {"a device name", w.input, "T", "CON", "", "", "", Ja(msg::kBadAddinFileName)},
+      {"no viewer folder set", w.input, "T", "NAME", "", "-", "", Ja(msg::kNoViewerFolder)},
       {"a viewer folder that is not there", w.input, "T", "NAME", "", missing, "",
-       msg::kFolderNotFound + missing},
+       Ja(msg::kFolderNotFound) + missing},
       {"a save folder that is not there", w.input, "T", "NAME", "", "", missing,
-       msg::kFolderNotFound + missing},
+       Ja(msg::kFolderNotFound) + missing},
       {"an LSI-C folder that is not there", w.input, "T", "NAME", missing, "", "",
-       msg::kFolderNotFound + missing},
+       Ja(msg::kFolderNotFound) + missing},
       {"a quote in the LSI-C folder", w.input, "T", "NAME", "C:\\a\"b", "", "",
        std::string(msg::kBadFolder) + "C:\\a\"b"},
   };
@@ -566,9 +569,9 @@ TEST_F(CreateTest, ATickedPasswordBoxNeedsAPasswordThatCanBeTyped) {
   ASSERT_TRUE(MainFm()->PasswordCbx->Checked());
   struct Case {
     std::string password;
-    const char* message;
+    std::string message;
   };
-  for (const Case& c : {Case{"", msg::kNoPassword}, Case{"a-b", msg::kBadPassword}}) {
+  for (const Case& c : {Case{"", Ja(msg::kNoPassword)}, Case{"a-b", Ja(msg::kBadPassword)}}) {
     SCOPED_TRACE(c.password);
     MainFm()->PasswordEd->SetText(c.password);
     const Pressed pressed = PressCreate();
@@ -770,7 +773,7 @@ TEST_F(CreateTest, ErrorsShowInTheApplicationsErrorBoxWithTheWindowAtRest) {
        [] {
          return Cp932ToWide(Format(msg::kLineTooLong, 1ull, static_cast<unsigned long long>(kVolumeLimit + 7),
                                    static_cast<unsigned>(kMaxLineLength)) +
-                            msg::kLfLineEnds);
+                            Ja(msg::kLfLineEnds));
        },
        {},
        true},
@@ -1612,13 +1615,13 @@ TEST_F(CreateTest, ADeviceAPipeOrAFolderIsRefusedBeforeReading) {
   SlowPipe pipe;
   const struct Case {
     std::string source;
-    const char* message;
+    std::string message;
     bool inputError = true;
   } cases[] = {
-      {pipe.Path(), msg::kInputNotDiskFile},
-      {"COM1", msg::kInputNotDiskFile},
-      {"Z:\\dev\\zero", msg::kInputNotDiskFile, false},
-      {w.temp.path(), msg::kInputIsFolder},
+      {pipe.Path(), Ja(msg::kInputNotDiskFile)},
+      {"COM1", Ja(msg::kInputNotDiskFile)},
+      {"Z:\\dev\\zero", Ja(msg::kInputNotDiskFile), false},
+      {w.temp.path(), Ja(msg::kInputIsFolder)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);

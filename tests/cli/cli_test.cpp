@@ -8,6 +8,7 @@
 #include "cli/cli_support.h"
 #include "support/recode.h"
 #include "generate/buildfiles.h"
+#include "support/words.h"
 #include "text/messages.h"
 #include "generate/textdat.h"
 #include "generate/textdat_decode.h"
@@ -242,7 +243,7 @@ TEST(CliPassword, BadPasswordWritesNothing) {
   r = RunTool({"generate", f.Input({"text"}), "--title", "T", "--name", "N", "--viewer-dir", f.viewer(),
                "--no-build", "--password="});
   EXPECT_EQ(r.code, kExitUsage);
-  EXPECT_EQ(r.err, std::string("pagexgen: ") + msg::kNoPassword + "\n");
+  EXPECT_EQ(r.err, std::string("pagexgen: ") + Ja(msg::kNoPassword) + "\n");
   EXPECT_FALSE(FileExists(f.ViewerFile("TextDat.c1")));
 }
 
@@ -328,10 +329,10 @@ TEST(CliGenerate, FailuresOfTheCreateFlow) {
     int code;
     std::string says;
   } cases[] = {
-      {"", "T", "N", kExitUsage, msg::kNoSourceFile},
-      {input, "", "N", kExitUsage, msg::kNoAddinTitle},
-      {input, "T", "", kExitUsage, msg::kNoAddinFileName},
-      {input, "T", "A B", kExitUsage, msg::kBadAddinFileName},
+      {"", "T", "N", kExitUsage, Ja(msg::kNoSourceFile)},
+      {input, "", "N", kExitUsage, Ja(msg::kNoAddinTitle)},
+      {input, "T", "", kExitUsage, Ja(msg::kNoAddinFileName)},
+      {input, "T", "A B", kExitUsage, Ja(msg::kBadAddinFileName)},
       {missing, "T", "N", kExitFailure, IoError(2).what()},
   };
   for (const Case& c : cases) {

@@ -18,6 +18,7 @@
 #include "settings/settingsfile.h"
 #include "text/encoding.h"
 #include "text/osfile.h"
+#include "support/words.h"
 #include "text/messages.h"
 #include "support/program_run_win.h"
 #include "support/scoped_env_win.h"

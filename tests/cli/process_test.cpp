@@ -22,6 +22,7 @@
 #include <tuple>
 
 #include "cli/cli_support.h"
+#include "support/words.h"
 #include "text/messages.h"
 #include "generate/volumes.h"
 #include "text/encoding.h"
@@ -235,9 +236,8 @@ TEST(CliProcess, EndlessInputEndsAsALineTooLong) {
     }
   };
   std::string tooLong;
-  ASSERT_TRUE(Cp932ToUtf8(Format(msg::kLineTooLongAtLeast, 1ull,
-                                 static_cast<unsigned long long>(TextReader::kMeasureLimit),
-                                 static_cast<unsigned>(kMaxLineLength)),
+  ASSERT_TRUE(Cp932ToUtf8(En(msg::kLineTooLongAtLeast, {"1", std::to_string(TextReader::kMeasureLimit),
+                                                        std::to_string(kMaxLineLength)}),
                           tooLong));
   struct Case {
     std::vector<std::string> args;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "support/words.h"
 #include "text/messages.h"
 #include "generate/volumes.h"
 #include "text/encoding.h"

@@ -22,11 +22,14 @@
 #include "forms/scoped.h"
 #include "forms/signalwatch.h"
 #include "support/window_support.h"
+#include "support/words.h"
 #include "text/messages.h"
 #include "text/errors.h"
 
 namespace pagex::forms {
 namespace {
+
+using pagex::testing::Ja;
 
 using testing::BoxContents;
 using testing::ChildRect;

@@ -18,6 +18,7 @@
 #include "generate/build.h"
 #include "generate/buildfiles.h"
 #include "generate/buildstart.h"
+#include "support/words.h"
 #include "text/messages.h"
 #include "text/encoding.h"
 #include "text/errors.h"
@@ -35,6 +36,9 @@
 
 namespace pagex {
 namespace {
+
+using pagex::testing::En;
+using pagex::testing::Ja;
 
 using testing::FileExists;
 using testing::ReadFileBytes;
@@ -431,7 +435,7 @@ TEST(BuildStart, PagexgenLeavesTheFolderHeldByItsBuild) {
 
     std::string err, out;
     EXPECT_EQ(RunProgram(second, temp.path(), &err), 1) << err;
-    EXPECT_NE(err.find(Utf8(msg::kBuildRunning)), std::string::npos) << err;
+    EXPECT_NE(err.find(Utf8(En(msg::kBuildRunning))), std::string::npos) << err;
     EXPECT_EQ(ReadFileBytes(JoinPath(viewer, "TextDat.c1")) + ReadFileBytes(JoinPath(viewer, "AdiGen.bat")), files);
 
     ASSERT_TRUE(WaitFor([&] { return !FolderLock::HeldForBuild(viewer); }));
@@ -510,10 +514,10 @@ TEST(BuildStart, ASaveFolderTooLongForTheCopyIsRefused) {
   std::filesystem::create_directories(save);
   std::string err;
   EXPECT_EQ(RunProgram({PAGEXGEN_EXE, "generate", "in.txt", "--title", "T", "--name", "N", "--viewer-dir", "viewer",
-                        "--save-dir", save},
+                        "--save-dir", save, "--lsic-bin", "."},
                        temp.path(), &err),
-            2);
-  EXPECT_NE(err.find(Utf8(msg::kSaveFolderTooLong) + save), std::string::npos) << err;
+            1);
+  EXPECT_NE(err.find(Utf8(En(msg::kSaveFolderTooLong, {"--save-dir", save}))), std::string::npos) << err;
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(temp.File("viewer")))
     names.push_back(e.path().filename().string());

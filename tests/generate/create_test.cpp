@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/words.h"
 #include "text/messages.h"
 #include "generate/textdat_decode.h"
 #include "text/errors.h"
@@ -21,6 +22,8 @@
 
 namespace pagex {
 namespace {
+
+using pagex::testing::Ja;
 
 using testing::CrLfLines;
 using testing::FileExists;
@@ -66,9 +69,9 @@ struct FakeHost : CreateHost {
   std::string SourceFile() override { return source; }
   std::string AddinTitle() override { return title; }
   std::string AddinFileName() override { return name; }
-  void InputError(const std::string& message) override {
+  void InputError(const Message& message) override {
     calls.push_back("InputError");
-    inputError = message;
+    inputError = message.In(Language::kJapanese);
   }
   void SetBusyCursor(bool busy) noexcept override { calls.push_back(busy ? "Busy" : "Normal"); }
   void StartBuild(const BuildPlan& p, FolderLock& lock) override {
@@ -227,13 +230,13 @@ TEST(CreateCommand, InputsChangedDuringTheRun) {
   struct Case {
     const char* what;
     std::string title, name;
-    const char* message;  // nullptr: the run goes on with the new values
+    std::string message;  // empty: the run goes on with the new values
   };
   const Case cases[] = {
-      {"title cleared", "", "ABCDEFGH", msg::kNoAddinTitle},
-      {"name cleared", "Sample", "", msg::kNoAddinFileName},
-      {"name with a blank", "Sample", "A B", msg::kBadAddinFileName},
-      {"name changed", "New", "XYZ", nullptr},
+      {"title cleared", "", "ABCDEFGH", Ja(msg::kNoAddinTitle)},
+      {"name cleared", "Sample", "", Ja(msg::kNoAddinFileName)},
+      {"name with a blank", "Sample", "A B", Ja(msg::kBadAddinFileName)},
+      {"name changed", "New", "XYZ", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -246,7 +249,7 @@ TEST(CreateCommand, InputsChangedDuringTheRun) {
     int volumes = 0;
     const CreateResult r = RunCreate(s.host, s.folders, &volumes);
     EXPECT_EQ(volumes, 2);
-    if (c.message) {
+    if (!c.message.empty()) {
       EXPECT_EQ(r, CreateResult::kInputChanged);
       EXPECT_EQ(s.host.inputError, c.message);
       // The volumes stay; no build file is written and nothing is started.
@@ -367,13 +370,13 @@ TEST(CreateCommand, ViewerFolderInUseIsRefused) {
     const char* what;
     bool forBuild;   // the holder marks the lock as a build's
     bool duringLook; // taken while the look lets input through
-    const char* message;
+    std::string message;
     Lines calls;
   } cases[] = {
-      {"a run", false, false, msg::kFolderInUse, {}},
-      {"a build", true, false, msg::kBuildRunning, {}},
-      {"a run, during the look", false, true, msg::kFolderInUse, {"Busy", "LookStarted", "LookEnded", "Normal"}},
-      {"a build, during the look", true, true, msg::kBuildRunning, {"Busy", "LookStarted", "LookEnded", "Normal"}},
+      {"a run", false, false, Ja(msg::kFolderInUse), {}},
+      {"a build", true, false, Ja(msg::kBuildRunning), {}},
+      {"a run, during the look", false, true, Ja(msg::kFolderInUse), {"Busy", "LookStarted", "LookEnded", "Normal"}},
+      {"a build, during the look", true, true, Ja(msg::kBuildRunning), {"Busy", "LookStarted", "LookEnded", "Normal"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -431,7 +434,7 @@ TEST(CreateCommand, AHeldBuildKeepsTheFolderUntilItGoes) {
     RunCreate(second, s.folders);
     ADD_FAILURE() << "no error";
   } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), msg::kBuildRunning + s.folders.pagexSrc);
+    EXPECT_EQ(std::string(e.what()), Ja(msg::kBuildRunning) + s.folders.pagexSrc);
   }
   EXPECT_EQ(second.calls, Lines{});
   EXPECT_EQ(ReadFileBytes(s.File("AdiGen.bat")), batch);
@@ -472,16 +475,16 @@ TEST(CreateCommand, OutputThatIsTheInputIsFoundWhereItIsOpened) {
 TEST(CreateCommand, InputChecks) {
   struct Case {
     std::string source, title, name;  // "@" stands for the real input file
-    const char* message;
+    std::string message;
   };
   const Case cases[] = {
-      {"", "", "", msg::kNoSourceFile},          {"@", "", "", msg::kNoAddinTitle},
-      {"@", "T", "", msg::kNoAddinFileName},     {"", "T", "N", msg::kNoSourceFile},
-      {"@", "T", "A B", msg::kBadAddinFileName}, {"@", "T", "A&B", msg::kBadAddinFileName},
-      {"@", "T", "A%", msg::kBadAddinFileName},
+      {"", "", "", Ja(msg::kNoSourceFile)},          {"@", "", "", Ja(msg::kNoAddinTitle)},
+      {"@", "T", "", Ja(msg::kNoAddinFileName)},     {"", "T", "N", Ja(msg::kNoSourceFile)},
+      {"@", "T", "A B", Ja(msg::kBadAddinFileName)}, {"@", "T", "A&B", Ja(msg::kBadAddinFileName)},
+      {"@", "T", "A%", Ja(msg::kBadAddinFileName)},
       // The title is a line of the response file.
-      {"@", "T\r\nN2\r\nadi", "N", msg::kBadAddinTitle}, {"@", "T\tX", "N", msg::kBadAddinTitle},
-      {"@", "T\x7F", "N", msg::kBadAddinTitle},
+      {"@", "T\r\nN2\r\nadi", "N", Ja(msg::kBadAddinTitle)}, {"@", "T\tX", "N", Ja(msg::kBadAddinTitle)},
+      {"@", "T\x7F", "N", Ja(msg::kBadAddinTitle)},
   };
   for (const Case& c : cases) {
     Viewer s("text\r\n");
@@ -509,7 +512,7 @@ TEST(CreateCommand, FoldersThatWouldBreakTheBatchFile) {
       std::string* f[] = {&s.folders.lsicBin, &s.folders.pagexSrc, &s.folders.addinSave};
       *f[which] += bad;
       EXPECT_EQ(RunCreate(s.host, s.folders), CreateResult::kInputError);
-      EXPECT_EQ(s.host.inputError, msg::kBadFolder + *f[which]);
+      EXPECT_EQ(s.host.inputError, Ja(msg::kBadFolder) + *f[which]);
       EXPECT_EQ(s.host.calls, (Lines{"InputError"}));
     }
   }
@@ -633,19 +636,19 @@ TEST(CreateCommand, PasswordChecks) {
   struct Case {
     bool wanted;
     std::string password;
-    const char* message;  // nullptr: the run goes on
+    std::string message;  // empty: the run goes on
     std::string key;      // the volumes' key
   };
   const Case cases[] = {
-      {true, "", msg::kNoPassword, ""},
-      {false, " x y ", msg::kBadPassword, ""},
-      {true, "a-b!", msg::kBadPassword, ""},
-      {true, "ab\tc", msg::kBadPassword, ""},
-      {true, "\x82\x60\x82\x61", msg::kBadPassword, ""},  // "ＡＢ"
-      {true, std::string(27, 'A'), msg::kBadPassword, ""},
-      {true, "abc", nullptr, "ABC"},
-      {true, std::string(26, '9'), nullptr, std::string(26, '9')},
-      {false, "", nullptr, ""},
+      {true, "", Ja(msg::kNoPassword), ""},
+      {false, " x y ", Ja(msg::kBadPassword), ""},
+      {true, "a-b!", Ja(msg::kBadPassword), ""},
+      {true, "ab\tc", Ja(msg::kBadPassword), ""},
+      {true, "\x82\x60\x82\x61", Ja(msg::kBadPassword), ""},  // "ＡＢ"
+      {true, std::string(27, 'A'), Ja(msg::kBadPassword), ""},
+      {true, "abc", "", "ABC"},
+      {true, std::string(26, '9'), "", std::string(26, '9')},
+      {false, "", "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.password) + (c.wanted ? " wanted" : ""));
@@ -655,11 +658,11 @@ TEST(CreateCommand, PasswordChecks) {
     // The title and the name are checked first.
     s.host.title = "";
     EXPECT_EQ(RunCreate(s.host, s.folders), CreateResult::kInputError);
-    EXPECT_EQ(s.host.inputError, msg::kNoAddinTitle);
+    EXPECT_EQ(s.host.inputError, Ja(msg::kNoAddinTitle));
     s.host.title = "Sample";
     s.host.inputError.clear();
     s.host.calls.clear();
-    if (c.message) {
+    if (!c.message.empty()) {
       EXPECT_EQ(RunCreate(s.host, s.folders), CreateResult::kInputError);
       EXPECT_EQ(s.host.inputError, c.message);
       EXPECT_EQ(s.host.calls, (Lines{"InputError"}));
@@ -687,7 +690,7 @@ TEST(CreateCommand, PasswordChangedDuringTheRun) {
       RunCreate(s.host, s.folders);
       ADD_FAILURE() << "no error";
     } catch (const Error& e) {
-      EXPECT_EQ(std::string(e.what()), msg::kBadPassword);
+      EXPECT_EQ(std::string(e.what()), Ja(msg::kBadPassword));
     }
     EXPECT_EQ(s.Listing(), (Lines{"TextDat.c1", "makefile.org"}));
     EXPECT_EQ(VolumeLinesOf(s.File("TextDat.c1"), "ABC"), (Lines{three[0]}));
@@ -700,7 +703,7 @@ TEST(CreateCommand, PasswordChangedDuringTheRun) {
       if (n == 3) s.host.password = "";
     };
     EXPECT_EQ(RunCreate(s.host, s.folders), CreateResult::kInputChanged);
-    EXPECT_EQ(s.host.inputError, msg::kNoPassword);
+    EXPECT_EQ(s.host.inputError, Ja(msg::kNoPassword));
     EXPECT_EQ(s.Listing(), (Lines{"TextDat.c1", "TextDat.c2", "TextDat.c3", "makefile.org"}));
   }
 }
@@ -727,16 +730,17 @@ TEST(CreateCommand, FoldersThatAreNoFolders) {
     const char* what;
     std::string Folders::*setting;
     std::string value;  // "@" the input file, "~" a missing folder
-    const char* message;
+    std::string message;
   };
   const Case cases[] = {
-      {"viewer folder empty", &Folders::pagexSrc, "", msg::kNoViewerFolder},
-      {"viewer folder missing", &Folders::pagexSrc, "~", msg::kFolderNotFound},
-      {"viewer folder a file", &Folders::pagexSrc, "@", msg::kFolderNotFound},
-      {"save folder missing", &Folders::addinSave, "~", msg::kFolderNotFound},
-      {"save folder a file", &Folders::addinSave, "@", msg::kFolderNotFound},
-      {"LSI-C folder missing", &Folders::lsicBin, "~", msg::kFolderNotFound},
-      {"LSI-C folder a file", &Folders::lsicBin, "@", msg::kFolderNotFound},
+      {"viewer folder empty", &Folders::pagexSrc, "", Ja(msg::kNoViewerFolder)},
+      // A folder not found is named by its setting.
+      {"viewer folder missing", &Folders::pagexSrc, "~", "Pagex Src "},
+      {"viewer folder a file", &Folders::pagexSrc, "@", "Pagex Src "},
+      {"save folder missing", &Folders::addinSave, "~", "Addin "},
+      {"save folder a file", &Folders::addinSave, "@", "Addin "},
+      {"LSI-C folder missing", &Folders::lsicBin, "~", "LSI-C bin "},
+      {"LSI-C folder a file", &Folders::lsicBin, "@", "LSI-C bin "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -745,7 +749,15 @@ TEST(CreateCommand, FoldersThatAreNoFolders) {
     std::string& folder = folders.*c.setting;
     folder = c.value == "@" ? s.host.source : c.value == "~" ? s.dir.File("missing") : c.value;
     EXPECT_EQ(RunCreate(s.host, folders), CreateResult::kInputError);
-    EXPECT_EQ(s.host.inputError, c.message + (c.value.empty() ? "" : folder));
+    if (c.value.empty()) {
+      EXPECT_EQ(s.host.inputError, c.message);
+    } else {
+      const FolderRole role = c.setting == &Folders::pagexSrc  ? FolderRole::kPagexSrc
+                              : c.setting == &Folders::addinSave ? FolderRole::kAddinSave
+                                                                 : FolderRole::kLsicBin;
+      EXPECT_EQ(s.host.inputError, Ja(msg::kFolderNotFound, {Ja(FolderSettingName(role)), folder}));
+      EXPECT_EQ(s.host.inputError.rfind(c.message, 0), 0u) << s.host.inputError;
+    }
     EXPECT_EQ(s.host.calls, (Lines{"InputError"}));
     EXPECT_EQ(s.Listing(), (Lines{"makefile.org"}));
   }
@@ -791,7 +803,7 @@ TEST(CreateCommand, ViewerFolderTooLongToStartTheBatchIn) {
     WriteFileBytes(s.File("makefile.org"), "TARGET = X\r\n");
     if (extra) {
       EXPECT_EQ(RunCreate(s.host, s.folders), CreateResult::kInputError);
-      EXPECT_EQ(s.host.inputError, msg::kViewerFolderTooLong + folder);
+      EXPECT_EQ(s.host.inputError, Ja(msg::kViewerFolderTooLong) + folder);
       EXPECT_EQ(s.Listing(), (Lines{"makefile.org"}));
       s.host.startsBuild = false;
     }

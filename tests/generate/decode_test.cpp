@@ -34,7 +34,7 @@ std::string Refusal(const std::string& bytes, std::string_view password = "") {
   try {
     DecodeTextDatBytes(bytes, password);
   } catch (const Error& e) {
-    return e.what();
+    return e.In(Language::kEnglish);
   }
   return "accepted";
 }
@@ -137,7 +137,7 @@ TEST(Decode, CipherFixture) {
   EXPECT_EQ(v.textSize, 20u);
   EXPECT_EQ(v.lines, std::vector<std::string>{"K" + std::string(18, 'x')});
 
-  EXPECT_NE(Refusal(bytes).find("a password is needed"), std::string::npos);
+  EXPECT_NE(Refusal(bytes).find("the file is enciphered: give --password"), std::string::npos);
   EXPECT_NE(Refusal(bytes, "L").find("wrong password"), std::string::npos);
 }
 
@@ -153,7 +153,7 @@ TEST(Decode, CipherDeviationsAreRefused) {
                     {"\t\t  0,", "\t\t256,", "a value that is not \"%3d\""},
                     {"\t\t  0,", "\t\t  0 ", "values not parted by commas"},
                     {"\t\t  0,", "\t\t", "a row of values of the wrong length"},
-                    {"\t\t  0,", "\t\t  1,", "wrong password or damaged file"},
+                    {"\t\t  0,", "\t\t  1,", "wrong password (the check value does not match)"},
                     {"\t0\r\n", "", "the rows end without their closing line"},
                     {"\t0\r\n", "\t0\r\n\t0\r\n", "a line after the closing line"},
                     {"\t0\r\n", "\t\t  1\r\n", "TextSize is 20, but the text counts 21"},

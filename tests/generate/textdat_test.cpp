@@ -11,12 +11,15 @@
 #include <vector>
 
 #include "generate/formways.h"
+#include "support/words.h"
 #include "text/messages.h"
 #include "generate/textdat_support.h"
 #include "text/errors.h"
 
 namespace pagex {
 namespace {
+
+using pagex::testing::Ja;
 
 using namespace std::string_literals;
 using testing::CrLfLines;
@@ -591,8 +594,8 @@ TEST(Writer, LineTooLongStopsTheRun) {
       run.Write();
       ADD_FAILURE() << "no error";
     } catch (const Error& e) {
-      std::string want = Format(msg::kLineTooLong, c.lineNumber, c.length, 24999u);
-      if (c.lfHint) want += msg::kLfLineEnds;
+      std::string want = Ja(msg::kLineTooLong, {std::to_string(c.lineNumber), std::to_string(c.length), "24999"});
+      if (c.lfHint) want += Ja(msg::kLfLineEnds);
       EXPECT_EQ(std::string(e.what()), want);
     }
     for (int n = 1; n <= c.written; ++n) {
@@ -617,8 +620,7 @@ TEST(Writer, LineTooLongStopsTheRun) {
       ADD_FAILURE() << "no error";
     } catch (const Error& e) {
       EXPECT_EQ(std::string(e.what()),
-                Format(msg::kLineTooLongAtLeast, 1ull,
-                       static_cast<unsigned long long>(TextReader::kMeasureLimit), 24999u));
+                Ja(msg::kLineTooLongAtLeast, {"1", std::to_string(TextReader::kMeasureLimit), "24999"}));
     }
     EXPECT_FALSE(FileExists(run.TextDat(1)));
   }
