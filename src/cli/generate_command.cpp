@@ -152,6 +152,7 @@ int WaitForBuild(WatchedBuild& build, Console& console) {
 // read: a value of the wrong form is a usage error.
 void CheckForms(const Parsed& p, FolderOptions& folders, const Folders& values) {
   const std::string title = p.Get("--title"), name = p.Get("--name");
+  if (p.operands[0].text.empty()) throw UsageError(Message(msg::kNoSourceFile));
   if (title.size() > kMaxTitleBytes)
     throw UsageError(Message(msg::kTooLong, {"--title", std::to_string(kMaxTitleBytes), std::to_string(title.size())}));
   if (name.size() > kMaxNameBytes)

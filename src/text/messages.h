@@ -78,7 +78,7 @@ inline constexpr MessageText kOutputIsInput{"出力ファイル {0} は入力フ
                                             "the output file {0} is the input file"};
 inline constexpr MessageText kReplacedChars{
     "Shift-JIS にない文字 {0} 個を〓にしました。最初は {1} 行目の {2} 文字目です。",
-    "{0} without a Shift-JIS form became 〓 (the geta mark); the first is on line {1}, column {2} (in "
+    "characters without a Shift-JIS form became 〓 (the geta mark): {0}; the first is on line {1}, column {2} (in "
     "characters)"};
 
 // ---- Decoding a text data file.
@@ -150,10 +150,10 @@ inline constexpr MessageText kMissingViewerDir{
 inline constexpr MessageText kWithBom{"BOM 付き", "with a BOM"};
 inline constexpr MessageText kWithoutBom{"BOM なし", "without a BOM"};
 inline constexpr MessageText kConverted{"{0} は {1} のようです。Shift-JIS に変換して読み込みます",
-                                        "{0} looks like {1} text: read converted to Shift-JIS"};
+                                        "{0} looks like text in {1}: read converted to Shift-JIS"};
 inline constexpr MessageText kConvertedLf{
     "{0} は {1} で、行末が LF だけのようです。Shift-JIS に変換し、LF を行末として読み込みます",
-    "{0} looks like {1} text with LF line ends: read converted to Shift-JIS, lines ending at LF"};
+    "{0} looks like text in {1} with LF line ends: read converted to Shift-JIS, lines ending at LF"};
 inline constexpr MessageText kLfEndsLines{"{0} は行末が LF だけのようです。LF を行末として読み込みます",
                                           "{0} has LF line ends and no CR: read with lines ending at LF"};
 inline constexpr MessageText kLfAsItStands{

@@ -21,6 +21,7 @@ class FakeConsole : public Console {
   double tick = 0;  // each reading of the clock moves it on by this much
   Folders defaults;            // what DefaultFolders gives
   std::string defaultsSource;  // where they are set
+  Language language = Language::kEnglish;
 
   void Message(std::string_view text) override { err += text; }
   void Output(std::string_view bytes) override { out += bytes; }
@@ -32,6 +33,7 @@ class FakeConsole : public Console {
   }
   Folders DefaultFolders() override { return defaults; }
   std::string DefaultFoldersSource() override { return defaultsSource; }
+  Language UserLanguage() override { return language; }
 };
 
 struct CliRun {

@@ -87,15 +87,22 @@ TEST(CliUsage, ErrorsExitTwoAndSayWhat) {
 }
 
 TEST(CliUsage, HelpAndVersionGoToStandardOutput) {
-  for (std::vector<std::string> args : {std::vector<std::string>{"--help"}, {"plan", "--help"}}) {
-    CliRun r = RunTool(args);
-    EXPECT_EQ(r.code, kExitOk);
-    EXPECT_NE(r.out.find("pagexgen verify INPUT [--viewer-dir DIR]"), std::string::npos);
-    EXPECT_NE(r.out.find("pagexgen text INPUT [--encoding ENC] [--lf-ends-line] [--aozora]"), std::string::npos);
-    EXPECT_NE(r.out.find("a folder option left out is taken from PagexG.ini"), std::string::npos);
-    EXPECT_NE(r.out.find("INPUT     the text: a file, or - for the standard input"), std::string::npos);
-    EXPECT_EQ(r.err, "");
-  }
+  // The overview: short, one example per command.
+  CliRun r = RunTool({"--help"});
+  EXPECT_EQ(r.code, kExitOk);
+  EXPECT_EQ(r.err, "");
+  EXPECT_LE(std::count(r.out.begin(), r.out.end(), '\n'), 40) << r.out;
+  for (const char* command : {"generate", "plan", "text", "decode", "verify"})
+    EXPECT_NE(r.out.find(std::string("  pagexgen ") + command + " "), std::string::npos) << command;
+  EXPECT_NE(r.out.find("2 usage\nerror"), std::string::npos) << r.out;
+  // A command's own help: its synopsis and its options only.
+  r = RunTool({"plan", "--help"});
+  EXPECT_EQ(r.code, kExitOk);
+  EXPECT_NE(r.out.find("pagexgen plan INPUT [--encoding ENC] [--as-is] [--lf-ends-line]"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  --name NAME\n"), std::string::npos);
+  EXPECT_EQ(r.out.find("--viewer-dir"), std::string::npos);
+  r = RunTool({"verify", "--help"});
+  EXPECT_NE(r.out.find("pagexgen verify INPUT [--viewer-dir DIR] [--password PASSWORD]"), std::string::npos);
   CliRun v = RunTool({"--version"});
   EXPECT_EQ(v.code, kExitOk);
   EXPECT_EQ(v.out, std::string("pagexgen ") + PAGEX_VERSION + "\n");
@@ -243,7 +250,7 @@ TEST(CliPassword, BadPasswordWritesNothing) {
   r = RunTool({"generate", f.Input({"text"}), "--title", "T", "--name", "N", "--viewer-dir", f.viewer(),
                "--no-build", "--password="});
   EXPECT_EQ(r.code, kExitUsage);
-  EXPECT_EQ(r.err, std::string("pagexgen: ") + Ja(msg::kNoPassword) + "\n");
+  EXPECT_EQ(r.err, "pagexgen: --password: empty; give a password\nRun 'pagexgen generate --help' for usage.\n");
   EXPECT_FALSE(FileExists(f.ViewerFile("TextDat.c1")));
 }
 
@@ -329,11 +336,13 @@ TEST(CliGenerate, FailuresOfTheCreateFlow) {
     int code;
     std::string says;
   } cases[] = {
-      {"", "T", "N", kExitUsage, Ja(msg::kNoSourceFile)},
-      {input, "", "N", kExitUsage, Ja(msg::kNoAddinTitle)},
-      {input, "T", "", kExitUsage, Ja(msg::kNoAddinFileName)},
-      {input, "T", "A B", kExitUsage, Ja(msg::kBadAddinFileName)},
-      {missing, "T", "N", kExitFailure, IoError(2).what()},
+      {"", "T", "N", kExitUsage, En(msg::kNoSourceFile)},
+      {input, "", "N", kExitUsage, En(msg::kNoAddinTitle)},
+      {input, "T", "", kExitUsage, En(msg::kNoAddinFileName)},
+      {input, "T", "A B", kExitUsage, "--name: a name cannot hold a space"},
+      {input, "T", "ab.adi", kExitUsage, "--name: a name cannot hold a dot"},
+      // The system's own reason, on every system in the run time's words.
+      {missing, "T", "N", kExitFailure, "cannot open " + missing + " for reading: " + IoError(2).what()},
   };
   for (const Case& c : cases) {
     CliRun r = RunTool({"generate", c.input, "--title", c.title, "--name", c.name, "--viewer-dir", f.viewer(),
@@ -393,8 +402,9 @@ TEST(CliPlan, LineTooLongFailsAfterTheVolumesBeforeIt) {
   ToolFolder f;
   CliRun r = RunTool({"plan", f.Input({"short", std::string(kVolumeLimit, 'x')})});
   EXPECT_EQ(r.code, kExitFailure);
-  EXPECT_NE(r.out.find("     1           1           1"), std::string::npos) << r.out;
-  EXPECT_NE(r.err.find("25000"), std::string::npos) << r.err;
+  // Nothing of the table before the text has been read whole.
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "pagexgen: line 2 is too long (25000 bytes); a line holds at most 24999 bytes\n");
 }
 
 TEST(CliDecode, RoundTripBothForms) {
@@ -424,8 +434,8 @@ TEST(CliDecode, PasswordFaultsAndDamageFail) {
     std::vector<std::string> args;
     std::string says;
   } cases[] = {
-      {{"decode", file}, "password is needed"},
-      {{"decode", file, "--password", "SECRFT"}, "wrong password"},
+      {{"decode", file}, "the file is enciphered: give --password"},
+      {{"decode", file, "--password", "SECRFT"}, file + ": wrong password (the check value does not match)\n"},
       {{"decode", damaged, "--password", "SECRET"}, "damaged"},
       {{"decode", f.File("none.c")}, IoError(2).what()},
   };
@@ -447,13 +457,14 @@ TEST(CliDecode, AnAgreeingCheckIsNoProofAndVerifyIs) {
   const std::string password = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   ASSERT_EQ(f.Generate(input, password).code, kExitOk);
   const std::string file = f.ViewerFile("TextDat.c1");
-  const std::string note = "'pagexgen verify' against the input is the strong\n  check.\n";
+  // One line.
+  const std::string note = "pagexgen: the check value agrees, but it sees only the volume's last few dozen bytes: "
+                           "'pagexgen verify' against the input is the strong check\n";
 
   CliRun r = RunTool({"decode", file, "--password", password});
   ASSERT_EQ(r.code, kExitOk) << r.err;
   EXPECT_EQ(r.out, JoinCrLf(lines));
-  EXPECT_NE(r.err.find("CipherChk agrees. It depends only on the last few dozen bytes"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find(note), std::string::npos) << r.err;
+  EXPECT_EQ(r.err, note);
 
   // A password one character off whose wrong bytes all lie before the bytes
   // the check still sees.
@@ -605,43 +616,61 @@ TEST(CliVerify, InputLongerThanTheRun) {
       << r.err;
 }
 
-// Texts that look like UTF-8 or UTF-16 or have LF line ends: without options
-// they are read as they stand and a hint names the options that convert them.
-TEST(CliReading, HintNamesTheOptionsThatConvert) {
-  const std::string convert = "; it is read as it stands (Shift-JIS, lines ending at CR): to convert it, give ";
+// By default a text is read as what it looks like, and a converted one is
+// named in one line; read as it stands (--as-is, --encoding=cp932), a text
+// that is certainly no Shift-JIS is refused, and LF line ends get a hint.
+TEST(CliReading, AutoByDefaultAndRefusalAsItStands) {
   struct Case {
     const char* name;
     std::string bytes;
-    std::string hint;  // after "pagexgen: PATH "; empty: none
+    std::string says;   // by default, after "pagexgen: PATH "; empty: nothing
+    std::string asIs;   // with --as-is, after "pagexgen: PATH "; empty: nothing, read
+    std::string lines;  // the text as read by default, CR LF after each line
   } cases[] = {
-      {"UTF-8, LF", "a\n\u3042\n", "looks like UTF-8 text with LF line ends" + convert +
-                                          "--encoding=utf-8 --lf-ends-line (or --encoding=auto)\n"},
-      {"UTF-8 with a BOM", std::string(kUtf8Bom) + "a\r\n",
-       "looks like UTF-8 text (it begins with a BOM)" + convert + "--encoding=utf-8 (or --encoding=auto)\n"},
+      {"UTF-8, LF", "a\n\u3042\n",
+       "looks like text in UTF-8 (without a BOM) with LF line ends: read converted to Shift-JIS, lines ending at LF",
+       "has LF line ends and no CR; read as it stands, lines ending at CR (--lf-ends-line ends lines at LF)",
+       "a\r\n\x82\xA0\r\n"},
+      {"UTF-8 with a BOM", std::string(kUtf8Bom) + "a\r\n", "looks like text in UTF-8 (with a BOM): read converted to Shift-JIS",
+       "is UTF-8 (with a BOM) text, not Shift-JIS: give --encoding=utf-8, or leave --encoding out", "a\r\n"},
       {"UTF-16BE with a BOM", kUtf16BeBom + Utf8ToUtf16("a\r\n", false),
-       "looks like UTF-16BE text (it begins with a BOM)" + convert + "--encoding=utf-16 (or --encoding=auto)\n"},
-      {"CP932, LF", "\x82\xA0\nb\n", "has LF line ends and no CR" + convert + "--lf-ends-line (or --encoding=auto)\n"},
-      {"CP932, CR LF", "\x82\xA0\r\n", ""},
-      {"ASCII", "abc\r\n", ""},
+       "looks like text in UTF-16BE (with a BOM): read converted to Shift-JIS",
+       "is UTF-16BE (with a BOM) text, not Shift-JIS: give --encoding=utf-16, or leave --encoding out", "a\r\n"},
+      {"UTF-16LE without a BOM", Utf8ToUtf16("ab\r\n\u3042\r\n", true),
+       "looks like text in UTF-16LE (without a BOM): read converted to Shift-JIS",
+       "is UTF-16LE (without a BOM) text, not Shift-JIS: give --encoding=utf-16, or leave --encoding out",
+       "ab\r\n\x82\xA0\r\n"},
+      {"CP932, LF", "\x82\xA0\nb\n", "has LF line ends and no CR: read with lines ending at LF",
+       "has LF line ends and no CR; read as it stands, lines ending at CR (--lf-ends-line ends lines at LF)",
+       "\x82\xA0\r\nb\r\n"},
+      {"CP932, CR LF", "\x82\xA0\r\n", "", "", "\x82\xA0\r\n"},
+      {"ASCII", "abc\r\n", "", "", "abc\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ToolFolder f;
     const std::string input = f.File("in.txt");
     WriteFileBytes(input, c.bytes);
-    const std::string hint = c.hint.empty() ? "" : "pagexgen: " + input + " " + c.hint;
+    const std::string says = c.says.empty() ? "" : "pagexgen: " + input + " " + c.says + "\n";
     CliRun r = f.Generate(input);
-    EXPECT_EQ(r.code, kExitOk);
-    EXPECT_EQ(r.err.substr(0, hint.size()), hint);
-    EXPECT_EQ(r.err.find("text"), hint.empty() ? std::string::npos : hint.find("text")) << r.err;
-    r = RunTool({"plan", input});
-    EXPECT_EQ(r.err, hint);
+    EXPECT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_EQ(r.err.substr(0, says.size()), says);
+    EXPECT_EQ(r.err.find("pagexgen: 1 volume written"), says.size()) << r.err;
+    r = RunTool({"text", input});
+    EXPECT_EQ(r.out, c.lines);
+    EXPECT_EQ(r.err, says);
     r = RunTool({"verify", input, "--viewer-dir", f.viewer()});
-    EXPECT_EQ(r.code, kExitOk);
-    EXPECT_EQ(r.err, hint);
-    // An option given, even the default, says the reading is meant.
-    r = RunTool({"plan", input, "--encoding=cp932"});
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_EQ(r.err, says);
+    const bool refused = c.asIs.rfind("is ", 0) == 0;
+    for (const char* asIs : {"--as-is", "--encoding=cp932"}) {
+      r = RunTool({"generate", input, "--title", "T", "--name", "OTHER", "--viewer-dir", f.viewer(), "--no-build", asIs});
+      EXPECT_EQ(r.code, refused ? kExitFailure : kExitOk) << r.err;
+      if (!c.asIs.empty()) EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "pagexgen: " + input + " " + c.asIs + "\n");
+      else EXPECT_EQ(r.err.find(input), std::string::npos) << r.err;
+      // A refused text writes nothing: the files of the first run stay whole.
+      if (refused) EXPECT_EQ(RunTool({"verify", input, "--viewer-dir", f.viewer()}).code, kExitOk);
+    }
   }
 }
 
@@ -651,12 +680,11 @@ TEST(CliReading, ConvertedRunVerifiesWithTheSameOptions) {
   ToolFolder f;
   const std::string input = f.File("in.txt");
   WriteFileBytes(input, "first \u65E5\u672C\nx\t\U0001F600\u00E9\n" + std::string(24990, 'z') + "\n");
-  const std::string replaced = "pagexgen: 2 characters without a Shift-JIS form became \x81\xAC (the geta mark); "
+  const std::string replaced = "pagexgen: characters without a Shift-JIS form became \x81\xAC (the geta mark): 2; "
                                "the first is on line 2, column 3 (in characters)\n";
-  CliRun r = RunTool({"generate", input, "--title", "T", "--name", "N", "--viewer-dir", f.viewer(), "--no-build",
-                      "--encoding", "auto"});
+  CliRun r = RunTool({"generate", input, "--title", "T", "--name", "N", "--viewer-dir", f.viewer(), "--no-build"});
   ASSERT_EQ(r.code, kExitOk) << r.err;
-  EXPECT_EQ(r.err.substr(0, replaced.size()), replaced);
+  EXPECT_NE(r.err.find(replaced), std::string::npos) << r.err;
   const std::string geta = kGetaMark;
   EXPECT_EQ(RunTool({"decode", f.ViewerFile("TextDat.c1")}).out,
             "first \x93\xFA\x96\x7B\r\nx\t" + geta + geta + "\r\n");
@@ -671,7 +699,7 @@ TEST(CliReading, ConvertedRunVerifiesWithTheSameOptions) {
   EXPECT_EQ(r.out, "verified: 2 volumes, 3 lines (plain)\n");
   EXPECT_EQ(r.err, replaced);
   // Read as it stands, the text is another text.
-  r = RunTool({"verify", input, "--viewer-dir", f.viewer()});
+  r = RunTool({"verify", input, "--viewer-dir", f.viewer(), "--as-is"});
   EXPECT_EQ(r.code, kExitFailure);
 }
 
@@ -689,10 +717,19 @@ TEST(CliReading, EncodingValues) {
   }
   CliRun r = RunTool({"plan", sjis, "--encoding=utf-8"});
   EXPECT_EQ(r.code, kExitFailure);
-  EXPECT_EQ(r.err, "pagexgen: " + std::string(InvalidText(TextEncoding::kUtf8, 2, 1).what()) + "\n");
+  EXPECT_EQ(r.err, "pagexgen: line 2, column 1: not valid UTF-8\n");
   r = RunTool({"plan", sjis, "--encoding=latin-1"});
   EXPECT_EQ(r.code, kExitUsage);
-  EXPECT_NE(r.err.find("--encoding: one of cp932, utf-8, utf-16, utf-16le, utf-16be, auto"), std::string::npos);
+  EXPECT_NE(r.err.find("--encoding: latin-1 is none of auto, cp932 (sjis, shift_jis, shift-jis, windows-31j), "
+                       "utf-8 (utf8), utf-16 (utf16), utf-16le, utf-16be"),
+            std::string::npos);
+  // The usual names, in any case.
+  for (const char* name : {"utf8", "UTF-8", "sjis", "Shift_JIS", "shift-jis", "CP932", "windows-31j", "auto"})
+    EXPECT_EQ(RunTool({"plan", sjis, std::string("--encoding=") + name}).code,
+              name[0] == 'u' || name[0] == 'U' ? kExitFailure : kExitOk)
+        << name;
+  for (const char* name : {"utf16", "UTF-16LE", "utf-16be"})
+    EXPECT_EQ(RunTool({"plan", le, std::string("--encoding=") + name}).code, kExitOk) << name;
   r = RunTool({"plan", sjis, "--lf-ends-line=yes"});
   EXPECT_EQ(r.code, kExitUsage);
   EXPECT_NE(r.err.find("--lf-ends-line takes no value"), std::string::npos);
@@ -712,7 +749,8 @@ TEST(CliText, TheLinesAsTheAddinsHoldThem) {
   WriteFileBytes(input, "a\n\u3042\xF0\x9F\x98\x80");
   r = RunTool({"text", input, "--encoding=auto"});
   EXPECT_EQ(r.out, "a\r\n\x82\xA0" + std::string(kGetaMark) + "\r\n");
-  EXPECT_NE(r.err.find("1 character without a Shift-JIS form"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("characters without a Shift-JIS form became \x81\xAC (the geta mark): 1;"), std::string::npos)
+      << r.err;
   EXPECT_EQ(RunTool({"text", f.File("missing.txt")}).code, kExitFailure);
 }
 
@@ -745,27 +783,29 @@ TEST(CliAozora, EveryCommandReadsTheTidiedText) {
   const std::string kept = "\x97\x85\x90\xB6\x96\xE5\r\n\x89\xBA\x90\x6C\x81\x69\x82\xB0\x82\xC9\x82\xF1\x81\x6A\x81\x41" +
                            geta + "\r\n\r\n";
   const std::string dropped = "\x97\x85\x90\xB6\x96\xE5\r\n\x89\xBA\x90\x6C\x81\x41" + geta + "\r\n\r\n";
-  const std::string tidied = "tidied: 1 reading kept in brackets, 1 note, 0 gaiji notes as characters, 1 gaiji note "
-                             "as the geta mark (the first on line 5, column 9), 3 legend lines left out\n";
+  const std::string tidied = "tidied the Aozora Bunko notation: readings 1 (kept in brackets), notes 1, gaiji 1 (0 as "
+                             "characters, 1 as \x81\xAC), legend lines 3; the first \x81\xAC is on line 5, column 9\n";
+  const std::string converted = "pagexgen: " + u8 + " looks like text in UTF-8 (without a BOM) with LF line ends: "
+                                "read converted to Shift-JIS, lines ending at LF\n";
 
   CliRun r = RunTool({"text", sjis});
   EXPECT_TRUE(r.out == sjisText);
-  EXPECT_EQ(r.err, "pagexgen: " + sjis + " looks like an Aozora Bunko text; it is read with its notation as it "
-                   "stands: to tidy the notation, give --aozora\n");
+  EXPECT_EQ(r.err, "pagexgen: " + sjis + " looks like an Aozora Bunko text; read with its notation as it stands "
+                   "(--aozora tidies it)\n");
   r = RunTool({"text", sjis, "--aozora"});
   EXPECT_TRUE(r.out == kept) << r.out;
   EXPECT_EQ(r.err, "pagexgen: " + tidied);
   EXPECT_TRUE(RunTool({"text", sjis, "--aozora", "--ruby=drop"}).out == dropped);
-  r = RunTool({"text", u8, "--encoding=auto", "--aozora"});
+  r = RunTool({"text", u8, "--aozora"});
   EXPECT_TRUE(r.out == kept) << r.out;
-  EXPECT_EQ(r.err, "pagexgen: " + tidied);
+  EXPECT_EQ(r.err, converted + "pagexgen: " + tidied);
 
   r = RunTool({"plan", u8, "--encoding=auto", "--aozora", "--ruby=keep"});
   EXPECT_EQ(r.out,
             "volume  first line   last line       bytes   TextSize\n"
             "     1           1           3          24         27\n" +
                 tidied);
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, converted);
 
   r = RunTool({"generate", sjis, "--title", "T", "--name", "N", "--viewer-dir", f.viewer(), "--no-build", "--aozora"});
   EXPECT_EQ(r.code, kExitOk) << r.err;

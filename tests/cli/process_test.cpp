@@ -32,13 +32,17 @@
 namespace pagex::testing {
 namespace {
 
-// Runs pagexgen with the arguments, its standard output going to `out`;
-// returns the exit code and what it wrote to standard error.
+// Runs pagexgen with the arguments, its standard output going to `out`, in
+// the locale `locale` (LANG; LC_ALL and LC_MESSAGES unset); returns the exit
+// code and what it wrote to standard error.
 std::pair<int, std::string> RunPagexg(const std::vector<std::string>& args, const std::string& out,
-                                      const TempFolder& dir) {
+                                      const TempFolder& dir, const char* locale = "C.UTF-8") {
   const std::string errPath = dir.File("stderr.txt");
   pid_t pid = ::fork();
   if (pid == 0) {
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LC_MESSAGES");
+    ::setenv("LANG", locale, 1);
     int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int e = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) ::_exit(126);
@@ -212,6 +216,9 @@ TEST(CliProcess, APipedTextGivesWhatItsFileGives) {
       EXPECT_EQ(generated.code, kExitOk) << generated.err;
       std::string summary = made.err;
       summary.replace(summary.find(f.viewer()), f.viewer().size(), g.viewer());
+      // The text is named as the command line names it.
+      const std::string named = std::string(way.input) == "-" ? "standard input" : way.input;
+      if (const std::size_t at = summary.find(input); at != std::string::npos) summary.replace(at, input.size(), named);
       EXPECT_EQ(generated.err, summary);
       EXPECT_TRUE(FolderBytes(g.viewer()) == want) << "the files differ from those of the file";
 
@@ -282,8 +289,8 @@ TEST(CliProcess, CharacterWithoutCp932FormExitsTwo) {
                                 "--viewer-dir", f.viewer(), "--no-build"},
                                dir.File("stdout.txt"), dir);
   EXPECT_EQ(code, kExitUsage);
-  EXPECT_NE(err.find("add-in \U0001F600"), std::string::npos) << err;
-  EXPECT_NE(err.find("code page 932"), std::string::npos) << err;
+  // Named by its option, the character shown by its code.
+  EXPECT_EQ(err, "pagexgen: --title \"add-in ?\" holds U+1F600, which has no Shift-JIS (code page 932) form\n");
   EXPECT_FALSE(FileExists(f.ViewerFile("TextDat.c1")));
 }
 
@@ -325,23 +332,44 @@ TEST(CliProcess, PathsThatComeBackAsAnotherPathAreRefused) {
   EXPECT_EQ(ReadFileBytes(f.ViewerFile("response.1")), "\x81\x60\r\nN\r\nadi\r\ny\r\n");
 }
 
-TEST(CliProcess, MessagesAreUtf8AndAFullOutputFails) {
+// The user's language, by the locale: the tool's words and the system's own
+// reasons, in UTF-8.
+TEST(CliProcess, MessagesInTheLocalesLanguage) {
   ToolFolder f;
   TempFolder dir;
   ASSERT_EQ(f.Generate(f.Input({"text"})).code, kExitOk);
-  // A core message (CP932) shown in UTF-8: "アドイン・タイトルを指定して下さい。"
-  auto [code, err] = RunPagexg({"generate", f.Input({"text"}), "--title", "", "--name", "N", "--viewer-dir",
-                                f.viewer(), "--no-build"},
-                               dir.File("stdout.txt"), dir);
-  EXPECT_EQ(code, kExitUsage);
-  EXPECT_NE(err.find("\u30A2\u30C9\u30A4\u30F3\u30FB\u30BF\u30A4\u30C8\u30EB\u3092\u6307\u5B9A"),
-            std::string::npos)
-      << err;
-
-  if (!FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  auto [full, fullErr] = RunPagexg({"decode", f.ViewerFile("TextDat.c1")}, "/dev/full", dir);
-  EXPECT_EQ(full, kExitFailure) << fullErr;
-  EXPECT_EQ(fullErr, "pagexgen: cannot write standard output: I/O \uFF74\uFF97\uFF70 (28)\n");
+  const std::vector<std::string> noTitle = {"generate", f.Input({"text"}), "--title", "", "--name", "N",
+                                            "--viewer-dir", f.viewer(), "--no-build"};
+  const std::string missing = f.File("missing.txt");
+  struct Case {
+    const char* locale;
+    std::string noTitle, missing, full;
+  } cases[] = {
+      {"C", "pagexgen: --title: empty; give the add-in's title\nRun 'pagexgen generate --help' for usage.\n",
+       "pagexgen: cannot open " + missing + " for reading: No such file or directory\n",
+       "pagexgen: cannot write standard output: No space left on device\n"},
+      {"ja_JP.UTF-8",
+       "pagexgen: \u30A2\u30C9\u30A4\u30F3\u30FB\u30BF\u30A4\u30C8\u30EB\u3092\u6307\u5B9A\u3057\u3066\u4E0B"
+       "\u3055\u3044\u3002\n\u4F7F\u3044\u65B9\u306F 'pagexgen generate --help' \u3067\u8868\u793A\u3055\u308C"
+       "\u307E\u3059\u3002\n",
+       "pagexgen: " + missing + " \u3092\u8AAD\u307F\u8FBC\u307F\u7528\u306B\u958B\u3051\u307E\u305B\u3093: "
+       "\u305D\u306E\u3088\u3046\u306A\u30D5\u30A1\u30A4\u30EB\u3084\u30C7\u30A3\u30EC\u30AF\u30C8\u30EA"
+       "\u306F\u3042\u308A\u307E\u305B\u3093\n",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    auto [code, err] = RunPagexg(noTitle, dir.File("stdout.txt"), dir, c.locale);
+    EXPECT_EQ(code, kExitUsage);
+    EXPECT_EQ(err, c.noTitle);
+    std::tie(code, err) = RunPagexg({"plan", missing}, dir.File("stdout.txt"), dir, c.locale);
+    EXPECT_EQ(code, kExitFailure);
+    EXPECT_EQ(err, c.missing);
+    if (c.full.empty() || !FileExists("/dev/full")) continue;
+    std::tie(code, err) = RunPagexg({"decode", f.ViewerFile("TextDat.c1")}, "/dev/full", dir, c.locale);
+    EXPECT_EQ(code, kExitFailure) << err;
+    EXPECT_EQ(err, c.full);
+  }
 }
 
 }  // namespace
