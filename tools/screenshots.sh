@@ -6,7 +6,8 @@
 # (settings-dialog.png, settings-dialog-144dpi.png), with, at 96 dpi, the folder picker
 # that the dialog's first browse button opens over it (settings-picker.png); the main window
 # while the create command runs (main-window-running.png), the two kinds of error box
-# that the command shows: an input error (error-input.png) and a file error
+# that the command shows: an input error (error-input.png, and error-folder.png for a
+# first start, without a settings file) and a file error
 # (error-file.png, and error-file-long.png for a path too long for one line), and the
 # question it asks of a UTF-8 text with LF line ends (question-reading.png), the question
 # about a text in Aozora Bunko notation (question-aozora.png) and the report of what its
@@ -173,6 +174,19 @@ probe click TMainFm 'Pagex 作成'
 probe shown TMainFm '中止' 20
 # The window repaints between volumes; the run must still be going when it is taken.
 PAINT_WAIT=0.3 grab TMainFm main-window-running
+probe close TMainFm
+wait "$program" || true
+
+# A first start: no settings file. With the inputs filled in, the create command asks for
+# the viewer folder and says where it is set.
+rm -f "$ini"
+"$wine" "$build/PagexG.exe" &
+program=$!
+probe rect TMainFm 60 >/dev/null
+fill short.txt
+probe click TMainFm 'Pagex 作成'
+grab '#32770' error-folder
+probe close '#32770'
 probe close TMainFm
 wait "$program" || true
 
