@@ -6,17 +6,20 @@
 # (settings-dialog.png, settings-dialog-144dpi.png), with, at 96 dpi, the folder picker
 # that the dialog's first browse button opens over it (settings-picker.png); the main window
 # while the create command runs (main-window-running.png), the two kinds of error box
-# that the command shows: an input error (error-input.png) and a file error
+# that the command shows: an input error (error-input.png, and error-folder.png for a
+# first start, without a settings file) and a file error
 # (error-file.png, and error-file-long.png for a path too long for one line), and the
 # question it asks of a UTF-8 text with LF line ends (question-reading.png), the question
 # about a text in Aozora Bunko notation (question-aozora.png) and the report of what its
-# tidy did (report-aozora.png), and the two
-# reports of a build's end: every add-in arrived (build-report.png), and volume 2 failed
-# (build-report-missing.png), built by the tests' stand-in for LSI-C's make, with the
-# build window while that build runs (build-window-running.png, and the main window then:
-# main-window-building.png) and after it (build-window-ended.png). The dialog shows the folders of a sample settings file, and the
-# runs use folders under a new temporary folder, put beside the program for the while (a
-# settings file that is there already comes back afterwards). The program's windows are kept
+# tidy did (report-aozora.png); and the two reports of a build's end, built by the tests'
+# stand-in for LSI-C's make: every add-in arrived (build-report.png, with the main window
+# filled in for that build: main-window-filled.png), and volume 2 failed
+# (build-report-missing.png), with the build window while that build runs
+# (build-window-running.png, and the main window then: main-window-building.png) and after
+# it (build-window-ended.png). The runs use folders a user would set, C:\Pagex and
+# C:\LSIC86 of the private prefix, made for the while, and a settings file that names them
+# put beside the program for the while (a settings file that is there already comes back
+# afterwards); the settings dialog shows them too. The program's windows are kept
 # from the window manager for the while (Wine then draws their frames itself, as there is no
 # window manager under Xvfb), the buttons are pressed and the windows found with
 # tools/winprobe, and the screen's picture (xwd) is cropped to the windows' rectangle. Run
@@ -41,7 +44,12 @@ appdefaults='HKCU\Software\Wine\AppDefaults\PagexG.exe'
 desktop='HKCU\Control Panel\Desktop'
 ini=$build/PagexG.ini
 saved_ini=$ini.screenshots-saved
-work=$(mktemp -d /tmp/pagex-screenshots.XXXXXX)
+# The folders of the runs, on the prefix's drive C: as a user's would be.
+drive_c=$WINEPREFIX/drive_c
+work=$drive_c/Pagex
+lsic=$drive_c/LSIC86
+# The prefix is the project's own: what is there can only be left by a run that was stopped.
+rm -rf "$work" "$lsic"
 # The dpi setting lasts only until the program has read it, at its start.
 restore_dpi() {
   "$wine" reg delete "$desktop" /v LogPixels /f >/dev/null 2>&1 || true
@@ -52,13 +60,20 @@ restore() {
   rm -f "$ini"
   if [[ -e $saved_ini ]]; then mv "$saved_ini" "$ini"; fi
   # A build the script started may still be writing there: try again once it has had time.
-  rm -rf "$work" 2>/dev/null || { sleep 3; rm -rf "$work" 2>/dev/null; } || true
+  rm -rf "$work" "$lsic" 2>/dev/null || { sleep 3; rm -rf "$work" "$lsic" 2>/dev/null; } || true
 }
 trap restore EXIT
 "$wine" reg add "$appdefaults\X11 Driver" /v Managed /d N /f >/dev/null
 if [[ -e $ini ]]; then mv "$ini" "$saved_ini"; fi
-printf '[System]\r\nLsiCBinFolder=C:\\LSIC86\\BIN\r\nPagexSrcFolder=C:\\Pagex\\src\r\nAddinSaveFolder=C:\\Pagex\\アドイン\r\n' |
-  iconv -f UTF-8 -t CP932 >"$ini"
+mkdir -p "$work/src" "$work/アドイン" "$work/texts" "$lsic/BIN"
+# winpath PATH: PATH, a path under drive C:, as the program names it.
+winpath() { local p=${1#"$drive_c"}; printf 'C:%s' "${p//\//\\}"; }
+# settings VIEWER: the settings file, with the viewer folder C:\Pagex\VIEWER.
+settings() {
+  printf '[System]\r\nLsiCBinFolder=%s\r\nPagexSrcFolder=%s\r\nAddinSaveFolder=%s\r\n' \
+    "$(winpath "$lsic/BIN")" "$(winpath "$work/$1")" "$(winpath "$work/アドイン")" | iconv -f UTF-8 -t CP932 >"$ini"
+}
+settings src
 
 probe() { "$wine" "$build/winprobe.exe" "$@" | tr -d '\r'; }
 
@@ -130,35 +145,31 @@ shoot -144dpi
 # gives the file error; a UTF-8 text with LF line ends gives the question, which its close
 # box answers with Cancel.
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-mkdir -p "$work/viewer" "$work/empty" "$work/save" "$work/lsic"
-cp "$here/../samples/makefile.org" "$work/viewer/"
+mkdir -p "$work/src-new"
+cp "$here/../samples/makefile.org" "$work/src/"
 line='吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。'
 text() { awk -v line="$line" -v n="$1" 'BEGIN { for (i = 0; i < n; i++) printf "%s\r\n", line }'; }
-text 1000000 | iconv -f UTF-8 -t CP932 >"$work/neko.txt"
-text 10 | iconv -f UTF-8 -t CP932 >"$work/short.txt"
-awk -v line="$line" 'BEGIN { for (i = 0; i < 10; i++) printf "%s\n", line }' >"$work/utf8.txt"
-winpath() { printf 'Z:%s' "${1//\//\\}"; }
-# settings VIEWER: the settings file, with the viewer folder VIEWER under the work folder.
-settings() {
-  printf '[System]\r\nLsiCBinFolder=%s\r\nPagexSrcFolder=%s\r\nAddinSaveFolder=%s\r\n' \
-    "$(winpath "$work/lsic")" "$(winpath "$work/$1")" "$(winpath "$work/save")" >"$ini"
-}
+text 1000000 | iconv -f UTF-8 -t CP932 >"$work/texts/neko-long.txt"
+text 10 | iconv -f UTF-8 -t CP932 >"$work/texts/short.txt"
+awk -v line="$line" 'BEGIN { for (i = 0; i < 10; i++) printf "%s\n", line }' >"$work/texts/utf8.txt"
 # Control identifiers of the main window's edits (src/app/mainwindow.h).
 IDE_SRC_FILE=101 IDE_ADDIN_TITLE=103 IDE_ADDIN_FILE_NAME=104 IDE_PASSWORD=106
-# fill TEXT: the main window's inputs, for the text TEXT of the work folder.
+# fill TEXT [PASSWORD]: the main window's inputs, for the text TEXT of the texts folder,
+# with the password box ticked when PASSWORD is given.
 fill() {
-  probe settext TMainFm $IDE_SRC_FILE "$(winpath "$work/$1")"
+  probe settext TMainFm $IDE_SRC_FILE "$(winpath "$work/texts/$1")"
   probe settext TMainFm $IDE_ADDIN_TITLE '吾輩は猫である'
   probe settext TMainFm $IDE_ADDIN_FILE_NAME NEKO
-  probe tick TMainFm 'パスワードを使用する'
-  probe settext TMainFm $IDE_PASSWORD SOSEKI
+  if [[ -n ${2:-} ]]; then
+    probe tick TMainFm 'パスワードを使用する'
+    probe settext TMainFm $IDE_PASSWORD "$2"
+  fi
 }
 
-settings viewer
 "$wine" "$build/PagexG.exe" &
 program=$!
 probe rect TMainFm 60 >/dev/null
-fill neko.txt
+fill neko-long.txt SOSEKI
 probe click TMainFm 'Pagex 作成'
 probe shown TMainFm '中止' 20
 # The window repaints between volumes; the run must still be going when it is taken.
@@ -166,34 +177,47 @@ PAINT_WAIT=0.3 grab TMainFm main-window-running
 probe close TMainFm
 wait "$program" || true
 
-settings empty
+# A first start: no settings file. With the inputs filled in, the create command asks for
+# the viewer folder and says where it is set.
+rm -f "$ini"
+"$wine" "$build/PagexG.exe" &
+program=$!
+probe rect TMainFm 60 >/dev/null
+fill short.txt
+probe click TMainFm 'Pagex 作成'
+grab '#32770' error-folder
+probe close '#32770'
+probe close TMainFm
+wait "$program" || true
+
+settings src-new
 "$wine" "$build/PagexG.exe" &
 program=$!
 probe rect TMainFm 60 >/dev/null
 probe click TMainFm 'Pagex 作成'
 grab '#32770' error-input
 probe close '#32770'
-fill short.txt
+fill short.txt SOSEKI
 probe click TMainFm 'Pagex 作成'
 grab '#32770' error-file
 probe close '#32770'
 # The template is read before the text: with it in place, the next two reach the text.
-cp "$here/../samples/makefile.org" "$work/empty/"
+cp "$here/../samples/makefile.org" "$work/src-new/"
 # A file error for a path of over 300 characters: the box breaks it after its backslashes.
 long=$work
 while (( ${#long} < 300 )); do long+=/$(printf 'a%.0s' {1..38}); done
-probe settext TMainFm $IDE_SRC_FILE "$(winpath "$long/neko.txt")"
+probe settext TMainFm $IDE_SRC_FILE "$(winpath "$long/neko-long.txt")"
 probe click TMainFm 'Pagex 作成'
 grab '#32770' error-file-long
 probe close '#32770'
-probe settext TMainFm $IDE_SRC_FILE "$(winpath "$work/utf8.txt")"
+probe settext TMainFm $IDE_SRC_FILE "$(winpath "$work/texts/utf8.txt")"
 probe click TMainFm 'Pagex 作成'
 grab '#32770' question-reading
 probe close '#32770'
 # A novel of Aozora Bunko, as it gives it: the question about its notation, and after
 # はい, the report of what was tidied (the run then goes on to a build without tools).
-cp "$here/../tests/text/data/127_ruby_150.txt" "$work/rashomon.txt"
-probe settext TMainFm $IDE_SRC_FILE "$(winpath "$work/rashomon.txt")"
+cp "$here/../tests/text/data/127_ruby_150.txt" "$work/texts/rashomon.txt"
+probe settext TMainFm $IDE_SRC_FILE "$(winpath "$work/texts/rashomon.txt")"
 probe click TMainFm 'Pagex 作成'
 grab '#32770' question-aozora
 probe click '#32770' 'はい(&Y)'
@@ -206,9 +230,9 @@ wait "$program" || true
 # The reports of a build's end. The tests' stand-in for LSI-C's make builds each volume's
 # add-in, or fails on the volume that STANDIN_FAIL_VOLUME names; the batch, started by the
 # program, inherits the variable.
-cp "$build/standin_make.exe" "$work/lsic/make.exe"
-text 1000 | iconv -f UTF-8 -t CP932 >"$work/three.txt"
-settings viewer
+cp "$build/standin_make.exe" "$lsic/BIN/make.exe"
+text 1000 | iconv -f UTF-8 -t CP932 >"$work/texts/neko.txt"
+settings src
 # With a failing volume the tool chain is slow too, so that the build window is taken while
 # it runs (the main window's title says so meanwhile), and again after the report.
 for report in build-report build-report-missing; do
@@ -216,7 +240,13 @@ for report in build-report build-report-missing; do
   "$wine" "$build/PagexG.exe" &
   program=$!
   probe rect TMainFm 60 >/dev/null
-  fill three.txt
+  # The first build as a new user makes it: no password; the failing one with a password.
+  if [[ $report == build-report ]]; then
+    fill neko.txt
+    grab TMainFm main-window-filled
+  else
+    fill neko.txt SOSEKI
+  fi
   probe click TMainFm 'Pagex 作成'
   if [[ $report == build-report-missing ]]; then
     PAINT_WAIT=1 grab TBuildFm build-window-running
