@@ -20,18 +20,18 @@ int Run(const std::vector<Argument>& args, Console& console) {
   const Language language = console.UserLanguage();
   // "pagexgen --help" or "pagexgen COMMAND --help".
   if (command == "--help" || command == "-h") {
-    console.Output(Overview(language));
+    console.OutputText(Overview(language));
     return kExitOk;
   }
   if (command == "--version") {
     if (args.size() > 1) throw UsageError(Message(msg::kVersionTakesNoArgument));
-    console.Output("pagexgen " PAGEX_VERSION "\n");
+    console.OutputText("pagexgen " PAGEX_VERSION "\n");
     return kExitOk;
   }
   const Command* found = FindCommand(command);
   if (!found) throw UsageError(Message(msg::kUnknownCommand, {command}));
   if (args.size() > 1 && (args[1].text == "--help" || args[1].text == "-h")) {
-    console.Output(CommandHelp(*found, language));
+    console.OutputText(CommandHelp(*found, language));
     return kExitOk;
   }
   return found->run(args, console);

@@ -43,6 +43,10 @@ class Console {
   // The system's reason for a file error, as CP932 text: on POSIX systems the
   // system's own text in the user's language, on Windows the run time's.
   virtual std::string SystemReason(const IoError& e);
+  // Writes CP932 text (help, tables, reports) to standard output in the
+  // encoding of the user's text: UTF-8 on POSIX systems, the console's own on
+  // a Windows console, CP932 bytes elsewhere.
+  virtual void OutputText(std::string_view text) { Output(text); }
   // Whether standard output is a terminal, and writing CP932 text there in
   // the terminal's own encoding (decode and text convert only for one).
   virtual bool OutputToTerminal() { return false; }

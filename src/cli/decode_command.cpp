@@ -150,7 +150,7 @@ int Verify(const std::vector<Argument>& args, Console& console) {
   progress.Clear();
   ReportReplacements(in.replacements(), console);
   const char* form = plain && enciphered ? " (plain and enciphered)" : enciphered ? " (enciphered)" : plain ? " (plain)" : "";
-  console.Output(Format("verified: %d volume%s, %llu line%s%s\n", volumes, volumes == 1 ? "" : "s",
+  console.OutputText(Format("verified: %d volume%s, %llu line%s%s\n", volumes, volumes == 1 ? "" : "s",
                         static_cast<unsigned long long>(total), total == 1 ? "" : "s", form));
   return kExitOk;
 }

@@ -134,9 +134,9 @@ int WaitForBuild(WatchedBuild& build, Console& console) {
   const std::set<std::string> missing(found.missing.begin(), found.missing.end());
   const std::set<std::string> notCopied(found.notCopied.begin(), found.notCopied.end());
   for (const std::string& addin : plan.addins) {
-    if (missing.count(addin)) console.Output("missing  " + addin + "\n");
-    else if (notCopied.count(addin)) console.Output("arrived  " + addin + " in " + plan.folder + " (not copied)\n");
-    else console.Output("arrived  " + addin + "\n");
+    if (missing.count(addin)) console.OutputText("missing  " + addin + "\n");
+    else if (notCopied.count(addin)) console.OutputText("arrived  " + addin + " in " + plan.folder + " (not copied)\n");
+    else console.OutputText("arrived  " + addin + "\n");
   }
   std::string message = Say(console, msg::kBuildEnded,
                             {std::to_string(found.arrived.size()), CountOf(console, plan.addins.size(), msg::kAddinWord),

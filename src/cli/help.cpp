@@ -108,10 +108,10 @@ constexpr Example kGenerateExamples[] = {
     {"pagexgen generate notes-utf8.txt --title Notes --name NOTES --viewer-dir ~/pagex --no-build",
      {"UTF-8 のテキスト (変換して読みます) のファイルだけを書きます",
       "write the files of a UTF-8 text (read converted), without a build"}},
-    {"pagexgen generate diary.txt --title Diary --name DIARY --password SECRET42 --viewer-dir ~/pagex --no-build",
-     {"パスワードで本文を暗号化します", "encipher the text with a password"}},
     {"pagexgen generate neko.txt --aozora --title 吾輩は猫である --name NEKO --viewer-dir ~/pagex --no-build",
      {"青空文庫のテキストを、注記を整えて", "an Aozora Bunko text, its notation tidied"}},
+    {"pagexgen generate diary.txt --title Diary --name DIARY --password SECRET42 --viewer-dir ~/pagex --no-build",
+     {"パスワードで本文を暗号化します", "encipher the text with a password"}},
 };
 constexpr Example kPlanExamples[] = {
     {"pagexgen plan neko.txt --aozora --name NEKO --title 吾輩は猫である",

@@ -42,7 +42,7 @@ int Plan(const std::vector<Argument>& args, Console& console) {
     table += "\n";
   }
   if (in.options().aozora) table += TidyReport(in.tidied(), in.options().readings, console) + "\n";
-  OutputEncoding(p).Write(console, table);
+  console.OutputText(table);
   ReportReplacements(in.replacements(), console);
   return kExitOk;
 }

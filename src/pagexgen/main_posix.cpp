@@ -86,6 +86,8 @@ class PosixConsole : public pagex::Console {
     if (text && std::string_view(::nl_langinfo(CODESET)) == "UTF-8" && pagex::Utf8ToCp932(text, cp932)) return cp932;
     return text ? std::string(text) : Console::SystemReason(e);
   }
+  // The user's text is UTF-8, as the messages are.
+  void OutputText(std::string_view text) override { Output(pagex::Cp932ToUtf8Lossy(text)); }
   bool OutputToTerminal() override { return ::isatty(1) == 1; }
   // A terminal of any other encoding than UTF-8 is taken for one of Shift-JIS.
   void OutputForTerminal(std::string_view text) override {

@@ -69,6 +69,21 @@ class WinConsole : public pagex::Console {
       throw pagex::IoError(static_cast<int>(::GetLastError()), "standard output", pagex::IoOperation::kWrite);
   }
   bool MessagesToTerminal() override { return errConsole_; }
+  // Text on a console in its own characters; elsewhere the CP932 bytes,
+  // the text of a Japanese Windows.
+  void OutputText(std::string_view text) override {
+    if (!IsConsole(out_)) return Output(text);
+    const std::wstring wide = pagex::Cp932ToWide(text);
+    DWORD written;
+    ::WriteConsoleW(out_, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+  }
+  bool OutputToTerminal() override { return IsConsole(out_); }
+  void OutputForTerminal(std::string_view text) override { OutputText(text); }
+  // Japanese where the user's interface language is.
+  pagex::Language UserLanguage() override {
+    return PRIMARYLANGID(::GetUserDefaultUILanguage()) == LANG_JAPANESE ? pagex::Language::kJapanese
+                                                                        : pagex::Language::kEnglish;
+  }
   double Seconds() override {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
   }
@@ -94,24 +109,32 @@ int wmain(int argc, wchar_t** argv) {
   WinConsole console;
   std::vector<pagex::Argument> args;
   for (int i = 1; i < argc; ++i) {
-    std::string arg;
-    if (!pagex::WideToCp932(argv[i], arg)) {
-      std::wstring text = L"pagexgen: argument " + std::to_wstring(i) + L" \"" + argv[i] +
-                          L"\" holds a character that has no Shift-JIS (code page 932) form\n";
-      if (IsConsole(::GetStdHandle(STD_ERROR_HANDLE))) {
-        console.WriteWide(text);
-      } else {
-        // Each character that code page 932 holds as itself, the others as '?'.
-        std::string lossy, one;
-        for (wchar_t c : text) lossy += pagex::WideToCp932(std::wstring_view(&c, 1), one) ? one : "?";
-        console.Message(lossy);
+    pagex::Argument arg;
+    if (!pagex::WideToCp932(argv[i], arg.text)) {
+      // Each character that code page 932 holds as itself, the others as
+      // '?'; the command names the first of those by its option.
+      arg.text.clear();
+      const std::wstring_view wide = argv[i];
+      for (std::size_t k = 0; k < wide.size(); ++k) {
+        const std::size_t n = k + 1 < wide.size() && IS_HIGH_SURROGATE(wide[k]) && IS_LOW_SURROGATE(wide[k + 1]) ? 2 : 1;
+        std::string one;
+        if (pagex::WideToCp932(wide.substr(k, n), one)) {
+          arg.text += one;
+        } else {
+          if (arg.noForm.empty()) {
+            const unsigned code = n == 2 ? 0x10000u + ((wide[k] - 0xD800u) << 10) + (wide[k + 1] - 0xDC00u) : wide[k];
+            arg.noForm = pagex::Format("U+%04X", code);
+          }
+          arg.text += '?';
+        }
+        k += n - 1;
       }
-      return pagex::kExitUsage;
+    } else {
+      // No best-fit mapping above, and the CP932 text checked against the
+      // argument all the same: a path must come back as itself.
+      arg.changed = pagex::WideRoundTripChange(argv[i], arg.text);
     }
-    // No best-fit mapping above, and the CP932 text checked against the
-    // argument all the same: a path must come back as itself.
-    std::string changed = pagex::WideRoundTripChange(argv[i], arg);
-    args.push_back({std::move(arg), std::move(changed)});
+    args.push_back(std::move(arg));
   }
   return pagex::RunCli(args, console);
 }

@@ -637,3 +637,67 @@ TEST(BuildStart, QuotedValuesHoldInAnotherCodePage) {
 
 }  // namespace
 }  // namespace pagex
+
+namespace pagex {
+namespace {
+
+// Every example of the help, each command's as its help shows it, run as a
+// user types it into a shell, in order, in a home folder of its own that
+// holds the texts they name, the viewer folder ~/pagex and the stand-in for
+// LSI-C in ~/lsic/bin.
+TEST(BuildStart, EveryExampleOfTheHelpRuns) {
+  if (WineForTests().empty()) GTEST_SKIP() << "Wine and WINEPREFIX are needed (tools/test-all.sh sets them)";
+  TempFolder home;
+  if (!MakeBuildPlace(home)) GTEST_SKIP() << "no mingw-w64 compiler for the stand-in make";
+  std::filesystem::create_directories(home.File("lsic"));
+  std::filesystem::rename(home.File("bin"), home.File("lsic/bin"));
+  std::filesystem::rename(home.File("viewer"), home.File("pagex"));
+  auto cp932 = [](const char* utf8) {
+    std::string out;
+    EXPECT_TRUE(Utf8ToCp932(utf8, out));
+    return out;
+  };
+  WriteFileBytes(home.File("novel.txt"), ReadFileBytes(home.File("in.txt")));
+  WriteFileBytes(home.File("notes-utf8.txt"), "\u30E1\u30E2\nsecond line\n");
+  WriteFileBytes(home.File("neko.txt"), cp932("\u543E\u8F29\u300A\u308F\u304C\u306F\u3044\u300B\u306F\u732B"
+                                              "\u3067\u3042\u308B\r\n\uFF3B\uFF03\u6539\u30DA\u30FC\u30B8\uFF3D\r\n"
+                                              "\u540D\u524D\u300A\u306A\u307E\u3048\u300B\u306F\u307E\u3060\u7121"
+                                              "\u3044\u3002\r\n"));
+  WriteFileBytes(home.File("diary.txt"), "a page of a diary\r\n");
+
+  std::string help;
+  ASSERT_EQ(RunProgram({PAGEXGEN_EXE, "--help"}, home.path(), nullptr, &help), 0);
+  const std::string dir = std::filesystem::path(PAGEXGEN_EXE).parent_path().string();
+  int examples = 0;
+  for (const char* command : {"generate", "plan", "text", "decode", "verify"}) {
+    std::string commandHelp, line;
+    ASSERT_EQ(RunProgram({PAGEXGEN_EXE, command, "--help"}, home.path(), nullptr, &commandHelp), 0);
+    std::istringstream lines(commandHelp);
+    while (std::getline(lines, line)) {
+      if (line.rfind("    pagexgen ", 0) != 0) continue;
+      line = line.substr(4);
+      SCOPED_TRACE(line);
+      ++examples;
+      std::string err, out;
+      const std::string script = "export HOME='" + home.path() + "' PATH='" + dir + "':\"$PATH\"; " + line;
+      EXPECT_EQ(RunProgram({"/bin/bash", "-c", script}, home.path(), &err, &out), 0) << err;
+      if (line.find("--wait") != std::string::npos)
+        EXPECT_EQ(ArrivalLines(out), "arrived  NOVEL1.adi\narrived  NOVEL2.adi\n") << err;
+      if (line.find("decode") != std::string::npos) EXPECT_EQ(out, "a page of a diary\r\n");
+      if (line.find("verify") != std::string::npos) EXPECT_EQ(out, "verified: 1 volume, 1 line (enciphered)\n");
+    }
+  }
+  EXPECT_GE(examples, 8);
+  // The overview's examples are the commands' own.
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("  pagexgen ", 0) != 0) continue;
+    std::string command = line.substr(11, line.find(' ', 11) - 11), commandHelp;
+    if (command == "COMMAND" || command == "--help") continue;
+    RunProgram({PAGEXGEN_EXE, command, "--help"}, home.path(), nullptr, &commandHelp);
+    EXPECT_NE(commandHelp.find("    " + line.substr(2) + "\n"), std::string::npos) << line;
+  }
+}
+
+}  // namespace
+}  // namespace pagex
