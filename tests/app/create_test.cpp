@@ -53,6 +53,13 @@ namespace {
 
 using pagex::testing::Ja;
 
+// CP932 text of a readable (UTF-8) literal.
+std::string Cp932(const char* utf8) {
+  std::string out;
+  EXPECT_TRUE(Utf8ToCp932(utf8, out)) << utf8;
+  return out;
+}
+
 using forms::Application;
 using forms::Screen;
 using testing::BoxContents;
@@ -523,22 +530,27 @@ TEST_F(CreateTest, InputErrorsComeInTheirOrderInTheErrorDialogAndWriteNothing) {
       {"a blank in the name", w.input, "T", "A B", "", "", "", Ja(msg::kBadAddinFileName)},
       {"a name of blanks", w.input, "T", "  ", "", "", "", Ja(msg::kBadAddinFileName)},
       {"a device name", w.input, "T", "CON", "", "", "", Ja(msg::kBadAddinFileName)},
-      {"no viewer folder set", w.input, "T", "NAME", "", "-", "", Ja(msg::kNoViewerFolder)},
+      {"a dot in the name", w.input, "T", "AB.ADI", "", "", "", Ja(msg::kBadAddinFileName)},
+      // A folder's message names its setting and says where to set it.
+      {"no viewer folder set", w.input, "T", "NAME", "", "-", "",
+       Cp932("Pagex Src フォルダを指定して下さい。\n環境設定... で設定します。")},
+      {"no folder set at all (a first start)", w.input, "T", "NAME", "-", "-", "-",
+       Cp932("Pagex Src フォルダを指定して下さい。\n環境設定... で設定します。")},
       {"a viewer folder that is not there", w.input, "T", "NAME", "", missing, "",
-       Ja(msg::kFolderNotFound) + missing},
+       Cp932("Pagex Src フォルダが見つかりません: ") + missing + Cp932("\n環境設定... で設定します。")},
       {"a save folder that is not there", w.input, "T", "NAME", "", "", missing,
-       Ja(msg::kFolderNotFound) + missing},
+       Cp932("Addin 保存 フォルダが見つかりません: ") + missing + Cp932("\n環境設定... で設定します。")},
       {"an LSI-C folder that is not there", w.input, "T", "NAME", missing, "", "",
-       Ja(msg::kFolderNotFound) + missing},
+       Cp932("LSI-C bin フォルダが見つかりません: ") + missing + Cp932("\n環境設定... で設定します。")},
       {"a quote in the LSI-C folder", w.input, "T", "NAME", "C:\\a\"b", "", "",
-       std::string(msg::kBadFolder) + "C:\\a\"b"},
+       Cp932("フォルダ名には \" と制御文字は使えません: C:\\a\"b\n環境設定... で設定します。")},
   };
   const std::vector<std::string> before = Listing(w.viewer);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ProgramSettings().lsicBin = c.lsic.empty() ? w.lsic : c.lsic;
+    ProgramSettings().lsicBin = c.lsic.empty() ? w.lsic : c.lsic == "-" ? "" : c.lsic;
     ProgramSettings().pagexSrc = c.viewer.empty() ? w.viewer : c.viewer == "-" ? "" : c.viewer;
-    ProgramSettings().addinSave = c.save.empty() ? w.save : c.save;
+    ProgramSettings().addinSave = c.save.empty() ? w.save : c.save == "-" ? "" : c.save;
     Fill(c.source, c.title, c.name);
     // The command leaves the cursor as it finds it after an input error.
     Screen().SetCursor(forms::crHourGlass);
@@ -763,16 +775,17 @@ TEST_F(CreateTest, ErrorsShowInTheApplicationsErrorBoxWithTheWindowAtRest) {
          Write(w.input, VolumesText(2));
          std::filesystem::remove(Native(w.InViewer(kTemplateFileName)));
        },
+       // With a line that says what the file is.
        [&] {
          return FileErrorBox(ERROR_FILE_NOT_FOUND, L"読み込むファイルを開けません:",
-                             w.InViewer(kTemplateFileName));
+                             w.InViewer(kTemplateFileName)) +
+                L"\nPagex Src フォルダに makefile.org (アドインのメイクファイルのひな形) がありません。";
        },
        {}},
       {"a line too long, in a file with LF line ends",
        [&] { Write(w.input, "short\n" + std::string(kVolumeLimit, 'x') + "\n"); },
        [] {
-         return Cp932ToWide(Format(msg::kLineTooLong, 1ull, static_cast<unsigned long long>(kVolumeLimit + 7),
-                                   static_cast<unsigned>(kMaxLineLength)) +
+         return Cp932ToWide(Ja(msg::kLineTooLong, {"1", std::to_string(kVolumeLimit + 7), std::to_string(kMaxLineLength)}) +
                             Ja(msg::kLfLineEnds));
        },
        {},
@@ -791,7 +804,7 @@ TEST_F(CreateTest, ErrorsShowInTheApplicationsErrorBoxWithTheWindowAtRest) {
          ASSERT_TRUE(lock->TryLock(w.viewer));
        },
        // A message that ends in a path gets no full stop after it.
-       [&] { return Cp932ToWide(msg::kFolderInUse + w.viewer); },
+       [&] { return Cp932ToWide(Ja(msg::kFolderInUse) + w.viewer); },
        {}},
   };
   for (const Case& c : cases) {
@@ -1394,7 +1407,7 @@ void ExpectACreateRefusedForTheBuild(const Workspace& w, const std::map<std::str
   MainFm()->AddinFileNameEd->SetText("BBB");
   const Pressed again = PressCreate();
   ASSERT_EQ(again.boxes.size(), 1u);
-  EXPECT_EQ(again.boxes[0].text, Cp932ToWide(msg::kBuildRunning + w.viewer));
+  EXPECT_EQ(again.boxes[0].text, Cp932ToWide(Ja(msg::kBuildRunning) + w.viewer));
   EXPECT_EQ(again.atBoxes, std::vector<WindowState>{kIdle});
   EXPECT_EQ(RunFiles(w.viewer), files);
 }

@@ -28,6 +28,8 @@ namespace pagex {
 namespace {
 
 using testing::CrLfLines;
+using testing::En;
+using testing::Ja;
 using testing::ProgramRun;
 using testing::RunProgram;
 using testing::ScopedEnv;
@@ -182,7 +184,10 @@ TEST(PagexgenWait, AWaitedBuildHoldsItsFolder) {
   const ProgramRun second = place.Generate("BBB", {}, out);
   waiting.join();
   EXPECT_EQ(second.code, static_cast<DWORD>(kExitFailure));
-  EXPECT_NE(second.err.find(msg::kBuildRunning + place.viewer), std::string::npos) << second.err;
+  // In the user interface's language, which Wine takes from the locale.
+  EXPECT_TRUE(second.err.find(Ja(msg::kBuildRunning, {place.viewer})) != std::string::npos ||
+              second.err.find(En(msg::kBuildRunning, {place.viewer})) != std::string::npos)
+      << second.err;
   EXPECT_EQ(ReadFileBytes(JoinPath(place.viewer, "AdiGen.bat")), batch);
   EXPECT_EQ(ReadFileBytes(JoinPath(place.viewer, "make2")), make2);
   EXPECT_EQ(first.code, static_cast<DWORD>(kExitOk)) << first.err;

@@ -376,3 +376,24 @@ TEST(CliProcess, MessagesInTheLocalesLanguage) {
 }  // namespace pagex::testing
 
 #endif  // _WIN32
+
+namespace pagex::testing {
+namespace {
+
+// On Linux the build runs under Wine: without an LSI-C folder it could only
+// fail, after making a Wine prefix in the user's home, so generate writes the
+// files and says what the build needs.
+TEST(CliProcess, WithoutLsiCTheFilesAreWrittenAndTheBuildNotStarted) {
+  ToolFolder f;
+  TempFolder dir;
+  auto [code, err] = RunPagexg({"generate", f.Input({"text"}), "--title", "T", "--name", "N", "--viewer-dir", f.viewer()},
+                               dir.File("stdout.txt"), dir);
+  EXPECT_EQ(code, kExitOk) << err;
+  EXPECT_EQ(err, "pagexgen: 1 volume written to " + f.viewer() +
+                     "; the build needs the LSI-C bin folder (--lsic-bin), so only the files were written\n");
+  EXPECT_TRUE(FileExists(f.ViewerFile("AdiGen.bat")));
+  EXPECT_FALSE(FileExists(f.ViewerFile("AdiGen.log")));
+}
+
+}  // namespace
+}  // namespace pagex::testing

@@ -133,13 +133,13 @@ TEST(CliProcessWin, StandardInputGivesWhatTheFileGives) {
 TEST(CliProcessWin, AnEndlessDeviceIsALineTooLong) {
   TempFolder dir;
   // Standard error is a file here: the message comes as CP932 bytes.
-  const std::string tooLong = Format(msg::kLineTooLongAtLeast, 1ull,
-                                     static_cast<unsigned long long>(TextReader::kMeasureLimit),
-                                     static_cast<unsigned>(kMaxLineLength));
+  // In the user interface's language, which Wine takes from the locale.
+  const std::vector<std::string> args = {"1", std::to_string(TextReader::kMeasureLimit), std::to_string(kMaxLineLength)};
+  const std::string ja = Ja(msg::kLineTooLongAtLeast, args), en = En(msg::kLineTooLongAtLeast, args);
   for (const wchar_t* encoding : {L"--encoding=cp932", L"--encoding=auto"}) {
     const ProgramRun r = RunProgram(PAGEXGEN_EXE, {L"plan", L"Z:\\dev\\zero", encoding}, dir);
     EXPECT_EQ(r.code, static_cast<DWORD>(kExitFailure)) << r.err;
-    EXPECT_NE(r.err.find(tooLong), std::string::npos) << r.err;
+    EXPECT_TRUE(r.err.find(ja) != std::string::npos || r.err.find(en) != std::string::npos) << r.err;
   }
 }
 

@@ -477,7 +477,7 @@ TEST_F(FormsTest, TheErrorDialogIsCentredWithItsCaptionIconAndOneOkForEnterAndEs
     defaultId = ::SendMessageW(w, DM_GETDEFID, 0, 0);
     ::PostMessageW(w, WM_COMMAND, IDCANCEL, 0);  // Esc
   });
-  ShowErrorDialog(msg::kNoSourceFile);
+  ShowErrorDialog(Ja(msg::kNoSourceFile));
   driver.Join();
   ASSERT_TRUE(driver.Found());
   EXPECT_TRUE(driver.ClosedByAct()) << "Esc did not close the box";

@@ -549,6 +549,12 @@ TEST(BuildStart, PagexgenBuildsWithPosixFolders) {
                         "viewer", "--lsic-bin", utf8Lsic, "--save-dir", utf8Save},
                        temp.path(), &err);
   ASSERT_EQ(code, 0) << err;
+  // Said before the build starts: where it runs.
+  EXPECT_EQ(err.rfind("pagexgen: starting AdiGen.bat under Wine (prefix " + std::string(std::getenv("WINEPREFIX")) +
+                          ")\n",
+                      0),
+            0u)
+      << err;
   EXPECT_NE(err.find("build started"), std::string::npos) << err;
   // Its output goes to the build's log alone, and pagexgen says so.
   EXPECT_NE(err.find("the build runs on; its output goes to viewer/AdiGen.log"), std::string::npos) << err;
@@ -638,6 +644,7 @@ TEST(BuildStart, QuotedValuesHoldInAnotherCodePage) {
 }  // namespace
 }  // namespace pagex
 
+#ifndef _WIN32
 namespace pagex {
 namespace {
 
@@ -701,3 +708,4 @@ TEST(BuildStart, EveryExampleOfTheHelpRuns) {
 
 }  // namespace
 }  // namespace pagex
+#endif
