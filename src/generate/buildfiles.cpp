@@ -60,16 +60,16 @@ std::string Normalized(std::string_view folder) {
   return out;
 }
 
-// Whether Windows takes the file name for a device: the part before the first
-// dot (blanks at its end do not count) is one of the device names.
-bool IsDeviceName(std::string_view name) {
-  std::string_view base = name.substr(0, name.find('.'));
-  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+// The device that Windows takes a file name without a dot for, in upper
+// case; empty when none.
+std::string DeviceOf(std::string_view name) {
   std::string upper;
-  for (char c : base) upper += Upper(c);
-  if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL") return true;
-  return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) && upper[3] >= '1' &&
-         upper[3] <= '9';
+  for (char c : name) upper += Upper(c);
+  if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL") return upper;
+  if (upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) && upper[3] >= '1' &&
+      upper[3] <= '9')
+    return upper;
+  return {};
 }
 
 // Pieces in which a template line is read: a line of any length takes no more
@@ -152,16 +152,35 @@ std::uint64_t StopLine(TextReader& in) {
 
 }  // namespace
 
-bool IsValidAddinFileName(std::string_view name) {
-  const bool characters = AllSingleBytes(name, [](unsigned char c) {
-    return !IsControl(c) &&
-           std::string_view(" \"*?/\\:<>|&^%,;=#$").find(static_cast<char>(c)) == std::string_view::npos;
+AddinNameFault FaultOfAddinFileName(std::string_view name) {
+  AddinNameFault fault;
+  if (name.empty()) {
+    fault.kind = AddinNameFaultKind::kEmpty;
+    return fault;
+  }
+  AllSingleBytes(name, [&](unsigned char c) {
+    if (c == ' ') fault.kind = AddinNameFaultKind::kSpace;
+    else if (IsControl(c)) fault.kind = AddinNameFaultKind::kControl;
+    else if (c == '.') fault.kind = AddinNameFaultKind::kDot;
+    else if (std::string_view("\"*?/\\:<>|&^%,;=#$").find(static_cast<char>(c)) != std::string_view::npos)
+      fault.kind = AddinNameFaultKind::kForbidden;
+    else return true;
+    fault.character = static_cast<char>(c);
+    return false;
   });
-  if (!characters || IsDeviceName(name)) return false;
+  if (fault.kind != AddinNameFaultKind::kNone) return fault;
+  fault.device = DeviceOf(name);
   // With several volumes the name takes a number: COM gives COM1.
-  for (int n = 1; n <= 9; ++n)
-    if (IsDeviceName(VolumeAddinName(name, n, 2))) return false;
-  return true;
+  for (int n = 1; n <= 9 && fault.device.empty(); ++n) {
+    fault.device = DeviceOf(VolumeAddinName(name, n, 2));
+    if (!fault.device.empty()) fault.volume = n;
+  }
+  if (!fault.device.empty()) fault.kind = AddinNameFaultKind::kDeviceName;
+  return fault;
+}
+
+bool IsValidAddinFileName(std::string_view name) {
+  return FaultOfAddinFileName(name).kind == AddinNameFaultKind::kNone;
 }
 
 bool IsValidBatchFolder(std::string_view folder) {

@@ -20,14 +20,44 @@ std::string VolumeTitle(std::string_view title, int n, int volumes);
 // byte without its trail byte: it falls before that character instead.
 std::string VolumeAddinName(std::string_view name, int n, int volumes);
 
-// An add-in file name goes into the batch file, the make file's TARGET line
-// and names files: no blank, no control byte and none of
-// " * ? / \ : < > | & ^ % , ; = # $ (cmd parts arguments at , ; = as at a
-// blank, make reads # as a comment and $ as a variable; a trail byte of a
-// double-byte character is no such character), and no name of a device (CON,
-// PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, in any letter case, with or without an
-// extension) for the name or for any of its volume names.
+// An add-in file name is a file name without its extension ("ab" gives the
+// add-ins ab.adi, or ab1.adi, ab2.adi ...), and goes into the batch file, the
+// make file's TARGET line and names files: none of the rules below broken.
+// A rule is that of a single-byte character: a trail byte of a double-byte
+// character is no such character.
+enum class AddinNameFaultKind {
+  kNone,        // the name breaks no rule
+  kEmpty,       // the name is empty
+  kSpace,       // a blank
+  kControl,     // a control byte (below 0x20, or 0x7F)
+  kForbidden,   // one of " * ? / \ : < > | & ^ % , ; = # $ (cmd parts arguments
+                // at , ; = as at a blank, make reads # as a comment and $ as a
+                // variable)
+  kDot,         // a dot: "ab.adi" would give the add-ins ab.adi.adi or
+                // ab.adi1.adi, ab.adi2.adi ...
+  kDeviceName,  // a device's name, for the name or a volume's add-in name:
+                // Windows would take the add-in file for the device
+};
+
+// The first rule a name breaks, reading it from its start; a device name only
+// when every character is allowed.
+struct AddinNameFault {
+  AddinNameFaultKind kind = AddinNameFaultKind::kNone;
+  // kSpace, kControl, kForbidden, kDot: the character.
+  char character = 0;
+  // kDeviceName: the device, in upper case (CON, PRN, AUX, NUL, COM1-COM9,
+  // LPT1-LPT9: Windows takes any letter case for it), and the volume whose
+  // add-in name it is when only the volume number makes it one (COM gives
+  // COM1 for volume 1 of several); 0 when the name itself is one.
+  std::string device;
+  int volume = 0;
+  bool operator==(const AddinNameFault&) const = default;
+};
+
+AddinNameFault FaultOfAddinFileName(std::string_view name);
+// The name breaks no rule.
 bool IsValidAddinFileName(std::string_view name);
+
 // A folder written into the batch file must stay one value: no double quote
 // and no control byte, in the folder as the batch file's interpreter reads it
 // (InterpreterFolder).

@@ -1,5 +1,6 @@
 #include "text/reading.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -71,19 +72,27 @@ std::unique_ptr<std::uint16_t[]> MakeTable() {
 // The detection's state over the text's bytes, chunk by chunk.
 class Detector {
  public:
+  Detector() = default;
+  // A text found to be UTF-16 without a byte order mark, looked at again from
+  // its first byte in that encoding.
+  explicit Detector(TextEncoding utf16) : started_(true), encoding_(utf16) {}
   // Looks at the next bytes; the tail that begins a character not yet whole
   // is left unconsumed (the return value says how much was taken). `last`:
-  // no byte follows.
+  // no byte follows. Once settled, it takes the bytes unlooked at.
   std::size_t Feed(const unsigned char* p, std::size_t n, bool last);
   // Nothing that follows can change the answer.
-  bool Settled() const { return ended_ || (sawCr_ && (bom_ || !utf8_)); }
+  bool Settled() const {
+    return ended_ || (sawCr_ && (encoding_ != TextEncoding::kCp932 || !utf8_));
+  }
+  // The text begins with a byte order mark.
+  bool bom() const { return bom_; }
   Detection Result() const;
 
  private:
   std::size_t FeedUtf16(const unsigned char* p, std::size_t n);
   bool started_ = false;
   bool bom_ = false;
-  TextEncoding encoding_ = TextEncoding::kCp932;
+  TextEncoding encoding_ = TextEncoding::kCp932;  // of a byte order mark, or UTF-16 found
   bool utf8_ = true;        // valid UTF-8 so far (without a byte order mark)
   bool multiByte_ = false;  // and with a character of more than one byte
   bool sawCr_ = false, sawLf_ = false;
@@ -91,6 +100,7 @@ class Detector {
 };
 
 std::size_t Detector::Feed(const unsigned char* p, std::size_t n, bool last) {
+  if (Settled()) return n;
   std::size_t taken = 0;
   if (!started_) {
     // The byte order marks, which a text of fewer bytes cannot have.
@@ -160,9 +170,110 @@ std::size_t Detector::FeedUtf16(const unsigned char* p, std::size_t n) {
 Detection Detector::Result() const {
   Detection d;
   d.bom = bom_;
-  d.encoding = bom_ ? encoding_ : utf8_ && multiByte_ ? TextEncoding::kUtf8 : TextEncoding::kCp932;
+  d.encoding = encoding_ != TextEncoding::kCp932 ? encoding_
+               : utf8_ && multiByte_             ? TextEncoding::kUtf8
+                                                 : TextEncoding::kCp932;
   d.lfOnly = sawLf_ && !sawCr_;
   return d;
+}
+
+// The bytes of a text's start that the look for UTF-16 without a byte order
+// mark reads: as many as the first read of a look, which settles a CP932 text.
+constexpr std::size_t kUtf16PatternLook = kTextChunk;
+
+// A byte order of UTF-16 as a reading of the text's first bytes, unit by unit:
+// whether it fits a text, and what it found.
+class Utf16Order {
+ public:
+  void Unit(unsigned u) {
+    if (!Open()) return;
+    // A low surrogate follows a high one, and nothing else does.
+    if (high_ != (u >= 0xDC00 && u <= 0xDFFF)) {
+      fits_ = false;
+      return;
+    }
+    high_ = u >= 0xD800 && u <= 0xDBFF;
+    if (u >= 0x100) {
+      if ((u & 0xFF) == 0) ++wide_;
+      return;
+    }
+    if (u == static_cast<unsigned char>(kCtrlZ)) {
+      ended_ = true;
+      return;
+    }
+    // U+0000 and the control characters that no text holds.
+    if (u < 0x20 && (u < 9 || u > 13)) {
+      fits_ = false;
+      return;
+    }
+    ++narrow_;
+    if (u == 10 || u == 13) ++lineEnds_;
+  }
+  // More units can change what it found.
+  bool Open() const { return fits_ && !ended_; }
+  // Whether the text can be UTF-16 in this order: it fits, two units or more
+  // hold a NUL byte, and one of them at least is a character of U+0001-U+00FF.
+  bool Fits() const { return fits_ && narrow_ >= 1 && narrow_ + wide_ >= 2; }
+  // Which of two orders that fit the text is more likely its own: more line
+  // ends, then more characters of U+0001-U+00FF. Neither when they tie.
+  bool Beats(const Utf16Order& other) const {
+    return lineEnds_ != other.lineEnds_ ? lineEnds_ > other.lineEnds_ : narrow_ > other.narrow_;
+  }
+
+ private:
+  bool fits_ = true;
+  bool ended_ = false;       // U+001A met
+  bool high_ = false;        // the last unit is a high surrogate
+  std::uint64_t narrow_ = 0;    // units U+0001-U+00FF: each holds a NUL byte
+  std::uint64_t wide_ = 0;      // units U+xx00 (U+0100-U+FF00): a NUL byte each too
+  std::uint64_t lineEnds_ = 0;  // U+000A and U+000D
+};
+
+// Whether a text without a byte order mark is UTF-16, by the NUL bytes of its
+// first kUtf16PatternLook bytes (Detection in reading.h says the rule).
+class Utf16Pattern {
+ public:
+  // Looks at the bytes that were not looked at yet of `looked`, every byte of
+  // the text read so far from its start; `last`: no byte follows.
+  void Feed(std::string_view looked, bool last);
+  // Nothing that follows can change the answer.
+  bool Decided() const { return decided_; }
+  // The encoding found, once decided: UTF-16LE or UTF-16BE, or CP932 for none.
+  TextEncoding Found() const;
+
+ private:
+  bool decided_ = false;
+  bool nul_ = false;           // a NUL byte is among the bytes looked at
+  std::size_t clear_ = 0;      // bytes known to hold no NUL byte, while nul_ is false
+  std::size_t read_ = 0;       // bytes read as units (even)
+  Utf16Order le_, be_;
+};
+
+void Utf16Pattern::Feed(std::string_view looked, bool last) {
+  if (decided_) return;
+  const std::size_t end = std::min(looked.size(), kUtf16PatternLook);
+  const auto* p = reinterpret_cast<const unsigned char*>(looked.data());
+  // Most texts hold no NUL byte at all: they need no reading as units.
+  if (!nul_) {
+    nul_ = std::memchr(p + clear_, 0, end - clear_) != nullptr;
+    clear_ = end;
+  }
+  if (nul_) {
+    for (; read_ + 2 <= end && (le_.Open() || be_.Open()); read_ += 2) {
+      le_.Unit(p[read_] | p[read_ + 1] << 8);
+      be_.Unit(p[read_] << 8 | p[read_ + 1]);
+    }
+    if (!le_.Open() && !be_.Open()) decided_ = true;
+  }
+  if (last || end == kUtf16PatternLook) decided_ = true;
+}
+
+TextEncoding Utf16Pattern::Found() const {
+  if (!nul_) return TextEncoding::kCp932;
+  const bool le = le_.Fits(), be = be_.Fits();
+  if (le && (!be || le_.Beats(be_))) return TextEncoding::kUtf16Le;
+  if (be && (!le || be_.Beats(le_))) return TextEncoding::kUtf16Be;
+  return TextEncoding::kCp932;
 }
 
 // Whether the bytes looked at, read in the encoding found, look written in
@@ -215,15 +326,25 @@ std::uint16_t Cp932Form(char32_t c) { return c < 0x10000 ? Cp932Table()[c] : kNo
 
 std::optional<Detection> LookAtText(TextInput& input, const std::function<bool()>& goOn) {
   Detector detector;
+  Utf16Pattern utf16;
   std::size_t fed = 0;  // bytes of those looked at that the detector has taken
   bool last = false;
-  while (!last && !detector.Settled() && input.looked().size() < kLookLimit) {
+  auto settled = [&] { return detector.Settled() && (detector.bom() || utf16.Decided()); };
+  while (!last && !settled() && input.looked().size() < kLookLimit) {
     if (goOn && !goOn()) return std::nullopt;
     const std::size_t room = kLookLimit - input.looked().size();
     last = input.Look(room < kTextChunk ? room : kTextChunk) == 0;
     // A character cut by the read stays untaken until its next bytes come.
     const std::string_view bytes = input.looked();
-    fed += detector.Feed(reinterpret_cast<const unsigned char*>(bytes.data()) + fed, bytes.size() - fed, last);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    fed += detector.Feed(p + fed, bytes.size() - fed, last);
+    if (detector.bom() || utf16.Decided()) continue;
+    utf16.Feed(bytes, last);
+    // UTF-16 found: its line ends are looked at afresh, in its own units.
+    if (const TextEncoding found = utf16.Found(); utf16.Decided() && found != TextEncoding::kCp932) {
+      detector = Detector(found);
+      fed = detector.Feed(p, bytes.size(), last);
+    }
   }
   Detection found = detector.Result();
   found.aozora = LooksAozora(input.looked(), found);

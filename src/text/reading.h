@@ -45,7 +45,9 @@ class TextInput;
 // What a text looks like, by its bytes up to the first Ctrl-Z (U+001A) and
 // within its first kLookLimit bytes:
 //   - a byte order mark: UTF-8 (EF BB BF), UTF-16LE (FF FE), UTF-16BE (FE FF);
-//   - without one, UTF-8 when the whole text is valid UTF-8 and holds at least
+//   - without one, UTF-16 when its first kTextChunk bytes hold NUL bytes in
+//     the pattern of UTF-16 text (below);
+//   - otherwise UTF-8 when the whole text is valid UTF-8 and holds at least
 //     one character of more than one byte; CP932 otherwise, so a text of ASCII
 //     alone is CP932. (A CP932 text has lead bytes 0x81-0x9F, which UTF-8 has
 //     only inside a character, so any real one fails to be UTF-8 at once.)
@@ -54,6 +56,26 @@ class TextInput;
 //   - Aozora Bunko notation: what the look read, as the encoding found gives
 //     it, holds the legend block of the notation or a few well-formed readings
 //     and notes (LooksLikeAozora, aozora.h).
+//
+// UTF-16 without a byte order mark. A CP932 text never holds a NUL byte, and
+// UTF-16 text holds one in each character of U+0001-U+00FF (ASCII: line ends,
+// blanks, digits), at the odd offsets in UTF-16LE and at the even ones in
+// UTF-16BE; even Japanese text has its line ends. The first kTextChunk bytes
+// (a look that settles a CP932 text reads no fewer) are read as 16-bit units
+// in each byte order, each order up to its own U+001A. An order fits when its
+// units hold no U+0000, no other control character but tab, LF, VT, FF and
+// CR, and no surrogate out of a pair, and when at least two of them hold a
+// NUL byte, one at least a character of U+0001-U+00FF. The text is UTF-16 in
+// the order that fits; when both do, in the one with more line ends (CR, LF),
+// then with more characters of U+0001-U+00FF; a tie gives neither. (Japanese
+// holds NUL bytes at the other offset too: U+3000 and U+4E00 一 are 00 30 and
+// 00 4E in UTF-16LE. Read in the wrong order, line ends are U+0D00 and U+0A00,
+// and much Japanese text gives a lone surrogate: U+30DE マ is DE 30 in
+// UTF-16LE.)
+//
+// A byte 0x1A ends a CP932 or UTF-8 text, but in UTF-16 it is half of a
+// character (U+FF1A, the full-width colon, is 1A FF in UTF-16LE), so the
+// look for the pattern reads past it.
 struct Detection {
   TextEncoding encoding = TextEncoding::kCp932;
   bool bom = false;     // the encoding is that of a byte order mark
@@ -62,10 +84,14 @@ struct Detection {
 
   // Whether reading it converted would differ from reading it as it stands.
   bool Convertible() const { return encoding != TextEncoding::kCp932 || lfOnly; }
-  // The bytes are certainly no CP932 text: they begin with a byte order mark.
-  bool CertainlyNotCp932() const { return bom; }
   // The reading that converts what was found.
   ReadOptions Conversion() const { return {encoding, lfOnly}; }
+  // Whether the text is certainly no CP932 text read as it stands: it begins
+  // with a byte order mark, or holds NUL bytes in the pattern of UTF-16. (A
+  // text that is valid UTF-8 may still be CP932.)
+  bool CertainlyNotCp932() const {
+    return bom || encoding == TextEncoding::kUtf16Le || encoding == TextEncoding::kUtf16Be;
+  }
   bool operator==(const Detection&) const = default;
 };
 
@@ -83,10 +109,10 @@ inline constexpr std::size_t kLookLimit = std::size_t{1} << 20;
 // Looks at the text, reading it from its start in chunks of kTextChunk and
 // keeping what it reads in `input`, where a reader finds it again; stops as
 // soon as the answer is settled (a CP932 text with CR line ends is settled by
-// its first double-byte character and its first line end), at the end of the
-// text or after kLookLimit bytes. `goOn`, when given, is called before each
-// read: false stops the look, which then gives no answer. Raises IoError when
-// the input cannot be read.
+// its first kTextChunk bytes, once they hold a double-byte character and a
+// line end), at the end of the text or after kLookLimit bytes. `goOn`, when
+// given, is called before each read: false stops the look, which then gives
+// no answer. Raises IoError when the input cannot be read.
 std::optional<Detection> LookAtText(TextInput& input, const std::function<bool()>& goOn = {});
 
 // The characters of a converted reading that have no CP932 form and were

@@ -65,26 +65,65 @@ TEST(VolumeNames, TitlesAndAddinNames) {
 }
 
 TEST(VolumeNames, AddinFileNameCharacters) {
-  const char* refused[] = {"A B", "A\"B", "A*B", "A?B", "A/B", "A\\B", "A:B", "A<B", "A>B", "A|B", "A&B", "A^B",
-                           "A%B", "A\tB", "\x01", "A\x7F",
+  const char* refused[] = {"", "A B", "A\"B", "A*B", "A?B", "A/B", "A\\B", "A:B", "A<B", "A>B", "A|B", "A&B",
+                           "A^B", "A%B", "A\tB", "\x01", "A\x7F",
                            // cmd parts arguments at , ; = and make reads # and $
-                           "Pagex.c,", ".,", "A;B", "A=B", "A#B", "A$B"};
+                           "Pagex.c,", ".,", "A;B", "A=B", "A#B", "A$B",
+                           // a name without its extension: ab.adi would give ab.adi1.adi
+                           "ab.adi", "A-B_C.1", ".", "AB."};
   for (const char* name : refused) EXPECT_FALSE(IsValidAddinFileName(name)) << name;
   // Trail bytes that look like \ | ^ belong to their double-byte characters.
-  const char* taken[] = {"ABCDEFGH", "A-B_C.1", SO "ABC", PO TA, "\xB1\xB2", PO "md"};
+  const char* taken[] = {"ABCDEFGH", "A-B_C1", SO "ABC", PO TA, "\xB1\xB2", PO "md"};
   for (const char* name : taken) EXPECT_TRUE(IsValidAddinFileName(name)) << name;
 }
 
 // Names that Windows takes for a device, as they are or once a volume number
 // is added: the add-in would go to the device.
 TEST(VolumeNames, DeviceNamesAreRefused) {
-  const char* refused[] = {"CON",     "con",  "Prn",      "aux",      "NUL",      "nul.x",    "CON.ABCD",
-                           "COM1",    "lpt9", "COM1.txt", "COM",      "lpt",      "NUL.1234", "NUL.",
-                           "Aux.adi"};
+  const char* refused[] = {"CON", "con", "Prn", "aux", "NUL", "COM1", "lpt9", "COM", "lpt"};
   for (const char* name : refused) EXPECT_FALSE(IsValidAddinFileName(name)) << name;
-  const char* taken[] = {"CONSOLE", "NULL", "AUXX", "COM10", "COM0", "LPT10", "CO", "COMX", "COM.X",
-                         "X.CON",   "COMMAND", "NULLABCD"};
+  const char* taken[] = {"CONSOLE", "NULL", "AUXX", "COM10", "COM0", "LPT10", "CO", "COMX", "COMMAND", "NULLABCD"};
   for (const char* name : taken) EXPECT_TRUE(IsValidAddinFileName(name)) << name;
+}
+
+// Which rule a refused name breaks: the first, reading the name from its
+// start, and a device name only when every character is allowed.
+TEST(VolumeNames, FaultOfAddinFileName) {
+  using K = AddinNameFaultKind;
+  const struct {
+    std::string name;
+    K kind;
+    char character;
+    std::string device;
+    int volume;
+  } cases[] = {
+      {"ABCDEFGH", K::kNone, 0, "", 0},
+      {PO TA, K::kNone, 0, "", 0},  // trail bytes 7C and 5E are no | and ^
+      {"", K::kEmpty, 0, "", 0},
+      {"A B", K::kSpace, ' ', "", 0},
+      {"A\tB", K::kControl, '\t', "", 0},
+      {"AB\x7F", K::kControl, '\x7F', "", 0},
+      {"A*B", K::kForbidden, '*', "", 0},
+      {"A\\B", K::kForbidden, '\\', "", 0},
+      {"A$B", K::kForbidden, '$', "", 0},
+      {"ab.adi", K::kDot, '.', "", 0},
+      {"a;b.c d", K::kForbidden, ';', "", 0},  // the first of three
+      {"a.b;c", K::kDot, '.', "", 0},
+      {"NUL.txt", K::kDot, '.', "", 0},  // its extension is the fault
+      {"con", K::kDeviceName, 0, "CON", 0},
+      {"Lpt9", K::kDeviceName, 0, "LPT9", 0},
+      {"com", K::kDeviceName, 0, "COM1", 1},  // volume 1 of several: com1
+      {"LPT", K::kDeviceName, 0, "LPT1", 1},
+      {"COM0", K::kNone, 0, "", 0},
+  };
+  for (const auto& c : cases) {
+    const AddinNameFault fault = FaultOfAddinFileName(c.name);
+    EXPECT_EQ(fault.kind, c.kind) << c.name;
+    EXPECT_EQ(fault.character, c.character) << c.name;
+    EXPECT_EQ(fault.device, c.device) << c.name;
+    EXPECT_EQ(fault.volume, c.volume) << c.name;
+    EXPECT_EQ(IsValidAddinFileName(c.name), c.kind == K::kNone) << c.name;
+  }
 }
 
 TEST(BuildFiles, FolderValuesInTheBatchFile) {

@@ -895,6 +895,9 @@ TEST(CreateCommand, ConvertedTextsGiveTheFilesOfTheCp932Run) {
       {"UTF-8, LF", LfLineEnds(utf8), {TextEncoding::kUtf8, false, true}},
       {"UTF-16LE, LF", testing::kUtf16LeBom + Utf8ToUtf16(LfLineEnds(utf8), true), {TextEncoding::kUtf16Le, true, true}},
       {"CP932, LF", LfLineEnds(cp932), {TextEncoding::kCp932, false, true}},
+      // Found by their NUL bytes.
+      {"UTF-16LE without a BOM", Utf8ToUtf16(utf8, true), {TextEncoding::kUtf16Le}},
+      {"UTF-16BE without a BOM, LF", Utf8ToUtf16(LfLineEnds(utf8), false), {TextEncoding::kUtf16Be, false, true}},
   };
   for (const std::string password : {"", "SECRET"}) {
     SCOPED_TRACE(password.empty() ? "plain" : "enciphered");

@@ -120,6 +120,79 @@ TEST(DetectText, Cases) {
   for (const Case& c : cases) EXPECT_EQ(Show(Detect(c.bytes)), Show(c.want)) << c.name;
 }
 
+// UTF-16 without a byte order mark, found by its NUL bytes; a text with NUL
+// bytes in no such pattern keeps the answer it had.
+TEST(DetectText, Utf16WithoutBom) {
+  const std::string colon = "\uFF1A";  // 1A FF in UTF-16LE: a byte 0x1A that is no Ctrl-Z
+  struct Case {
+    const char* name;
+    std::string bytes;
+    Detection want;
+  };
+  const Case cases[] = {
+      {"LE, ASCII, CR LF", Le("abc\r\ndef\r\n"), {kLe}},
+      {"BE, ASCII, LF", Be("abc\ndef\n"), {kBe, false, true}},
+      {"LE, Japanese, CR LF", Le(kNihongo + "\r\n" + kA + "\r\n"), {kLe}},
+      {"BE, Japanese, LF", Be(kNihongo + "\n" + kA + "\n"), {kBe, false, true}},
+      {"two ASCII characters are enough", Le("ab"), {kLe}},
+      {"an odd last byte", Le("ab\r\n") + "x", {kLe}},
+      // U+3000 and U+4E00 hold their NUL at the other offset than ASCII:
+      // the line ends decide.
+      {"ideographic spaces and 一 outnumber the line ends", Le("\u3000\u4E00\u4E00\u4E00\u3000\u4E00\r\n"), {kLe}},
+      {"the same in BE, LF", Be("\u3000\u4E00\u4E00\u4E00\u3000\u4E00\n"), {kBe, false, true}},
+      // Without line ends: BE would hold "0NNN" and fit, but for U+30DE (DE 30).
+      {"a lone surrogate in the other order", Le("\u30DE\u3000\u4E00\u4E00\u3000ab"), {kLe}},
+      {"no lone surrogate: the more ASCII", Le("ab\u3000c"), {kLe}},
+      {"a byte 0x1A before the first NUL", Le(colon + "ab"), {kLe}},
+      {"LF only, past a byte 0x1A", Le("a" + colon + "\n"), {kLe, false, true}},
+      {"a CR past a byte 0x1A", Le("a\n" + colon + "\r\n"), {kLe}},
+      {"U+001A ends the text", Le("ab\n\x1A\r\n"), {kLe, false, true}},
+      // No UTF-16 pattern: the answer of today.
+      {"one NUL", "ab" + "\0"s + "c\r\n", {}},
+      {"one NUL, UTF-8", kNihongo + "\0\n"s, {kUtf8, false, true}},
+      {"U+0000", Le("ab") + "\0\0"s + Le("cd\r\n"), {}},
+      {"UTF-32LE", "a\0\0\0b\0\0\0\r\0\0\0\n\0\0\0"s, {}},
+      {"a control character", Le("\x01\x02" "ab\n"), {kCp932, false, true}},
+      {"LE and BE tie", Le("ab") + Be("cd"), {}},
+      {"NULs after a Ctrl-Z of CP932", kNihongoSjis + "\r\n\x1A" + "\0\0", {}},
+      {"a BOM decides", kUtf16BeBom + Le("ab\r\n"), {kBe, true}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Show(Detect(c.bytes)), Show(c.want)) << c.name;
+}
+
+// Real texts as UTF-16 without a byte order mark, in both orders and with
+// either line end, and what the Aozora text's look finds beside.
+TEST(DetectText, RealTextsAsUtf16WithoutBom) {
+  const std::string sample = Cp932AsUtf8(ReadFileBytes(SAMPLE_TEXT));
+  const std::string aozora = Cp932AsUtf8(ReadFileBytes(AOZORA_TEXT));
+  for (const std::string* text : {&sample, &aozora}) {
+    for (bool lf : {false, true}) {
+      const std::string utf8 = lf ? LfLineEnds(*text) : *text;
+      const Detection le = Detect(Le(utf8)), be = Detect(Be(utf8));
+      EXPECT_EQ(Show(le), Show({kLe, false, lf}));
+      EXPECT_EQ(Show(be), Show({kBe, false, lf}));
+      EXPECT_EQ(le.aozora, text == &aozora);
+      EXPECT_EQ(be.aozora, text == &aozora);
+    }
+  }
+}
+
+// Which looks say for certain that reading the text as CP932 is wrong.
+TEST(DetectText, CertainlyNotCp932) {
+  const struct {
+    std::string bytes;
+    bool certain;
+  } cases[] = {
+      {kUtf8Bom + "abc"s, true},
+      {kUtf16LeBom + Le("a"), true},
+      {Be("abc\r\n"), true},
+      {kNihongo + "\r\n", false},  // valid UTF-8 may still be CP932
+      {"abc\n", false},
+      {kNihongoSjis + "\r\n", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Detect(c.bytes).CertainlyNotCp932(), c.certain) << c.bytes;
+}
+
 // The detection reads in chunks: characters and the answer across their edges.
 TEST(DetectText, AcrossTheReadChunks) {
   static_assert(kTextChunk % 3 == 1);
@@ -131,6 +204,28 @@ TEST(DetectText, AcrossTheReadChunks) {
   std::string utf16 = kUtf16LeBom + Le(std::string(kTextChunk, 'x') + "\n");
   utf16 += "\x0D";  // an odd last byte is no CR
   EXPECT_EQ(Show(Detect(utf16)), Show({kLe, true, true}));
+  // Without the BOM, found by the first chunk and its LF line ends by the
+  // whole look.
+  EXPECT_EQ(Show(Detect(utf16.substr(2))), Show({kLe, false, true}));
+  // NUL bytes only beyond the first chunk are not looked for.
+  const std::string cp932 = std::string(kTextChunk - 2, 'x') + "\r\n";
+  EXPECT_EQ(Show(Detect(cp932 + Le("ab\r\n"))), Show({}));
+}
+
+// A CP932 text with CR line ends is settled by its first chunk, and so is a
+// UTF-16 text without a byte order mark.
+TEST(DetectText, SettlesByTheFirstChunk) {
+  std::string cp932;
+  while (cp932.size() < 3 * kTextChunk) cp932 += kNihongoSjis + "\r\n";
+  std::string utf16;
+  while (utf16.size() < 3 * kTextChunk) utf16 += Le(kNihongo + "\r\n");
+  for (const std::string* text : {&cp932, &utf16}) {
+    TempFolder dir;
+    WriteFileBytes(dir.File("in.txt"), *text);
+    TextInput input = TextInput::Open(dir.File("in.txt"));
+    EXPECT_EQ(Show(*LookAtText(input)), Show({text == &cp932 ? kCp932 : kLe}));
+    EXPECT_EQ(input.looked().size(), kTextChunk);
+  }
 }
 
 // A text of the CP932 characters from..to that the platform reads, in order or
