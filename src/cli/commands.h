@@ -53,6 +53,9 @@ class FolderOptions {
   std::optional<Folders> defaults_;
 };
 
+// Raises the UsageError that names the rule --name breaks, if any.
+void CheckName(const std::string& name);  // generate_command.cpp
+
 // A folder option's name: "--viewer-dir".
 const char* FolderOption(FolderRole role);
 

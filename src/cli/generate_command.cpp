@@ -148,6 +148,26 @@ int WaitForBuild(WatchedBuild& build, Console& console) {
   return missing.empty() && notCopied.empty() ? kExitOk : kExitFailure;
 }
 
+}  // namespace
+
+void CheckName(const std::string& name) {
+  const AddinNameFault fault = FaultOfAddinFileName(name);
+  const std::string c(1, fault.character);
+  switch (fault.kind) {
+    case AddinNameFaultKind::kNone: return;
+    case AddinNameFaultKind::kEmpty: throw UsageError(Message(msg::kNoAddinFileName));
+    case AddinNameFaultKind::kSpace: throw UsageError(Message(msg::kNameSpace));
+    case AddinNameFaultKind::kControl: throw UsageError(Message(msg::kNameControl));
+    case AddinNameFaultKind::kForbidden: throw UsageError(Message(msg::kNameForbidden, {c}));
+    case AddinNameFaultKind::kDot: throw UsageError(Message(msg::kNameDot));
+    case AddinNameFaultKind::kDeviceName:
+      if (fault.volume == 0) throw UsageError(Message(msg::kNameDevice, {fault.device}));
+      throw UsageError(Message(msg::kNameDeviceVolume, {fault.device, std::to_string(fault.volume)}));
+  }
+}
+
+namespace {
+
 // The title's, the name's and the folders' form, checked before anything is
 // read: a value of the wrong form is a usage error.
 void CheckForms(const Parsed& p, FolderOptions& folders, const Folders& values) {
@@ -161,7 +181,7 @@ void CheckForms(const Parsed& p, FolderOptions& folders, const Folders& values) 
   for (char c : title)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) throw UsageError(Message(msg::kBadAddinTitle));
   if (name.empty()) throw UsageError(Message(msg::kNoAddinFileName));
-  if (!IsValidAddinFileName(name)) throw UsageError(Message(msg::kBadAddinFileName));
+  CheckName(name);
   if (p.Has("--password")) {
     std::string key;
     if (p.Get("--password").empty()) throw UsageError(Message(msg::kNoPassword));

@@ -19,8 +19,9 @@ int Plan(const std::vector<Argument>& args, Console& console) {
                          {"INPUT"});
   const ReadingOptions reading(p, console);
   const std::string name = p.Get("--name"), title = p.Get("--title");
-  if (p.Has("--name") && (name.empty() || name.size() > kMaxNameBytes || !IsValidAddinFileName(name)))
-    throw UsageError(Message(msg::kBadAddinFileName));
+  if (name.size() > kMaxNameBytes)
+    throw UsageError(Message(msg::kTooLong, {"--name", std::to_string(kMaxNameBytes), std::to_string(name.size())}));
+  if (p.Has("--name")) CheckName(name);
   if (title.size() > kMaxTitleBytes)
     throw UsageError(Message(msg::kTooLong, {"--title", std::to_string(kMaxTitleBytes), std::to_string(title.size())}));
   TextReader in = ReadInput(PathOf(p.operands[0], "INPUT"), reading, console);

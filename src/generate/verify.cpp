@@ -20,15 +20,24 @@ DecodedVolume DecodeVolume(const std::string& path, int n, const std::string& pa
     return DecodeTextDat(path, password);
   } catch (const IoError&) {
     throw;
+  } catch (const Error& e) {
+    throw VolumeDecodeError(path, n, e);
   } catch (const std::exception& e) {
-    throw VolumeDecodeError(path, n, e.what());
+    throw VolumeDecodeError(path, n, Error(e.what()));
   }
 }
 
 }  // namespace
 
-VolumeDecodeError::VolumeDecodeError(const std::string& path, int volume, const std::string& reason)
-    : Error(path + ": " + reason), path_(path), volume_(volume) {}
+VolumeDecodeError::VolumeDecodeError(const std::string& path, int volume, const Error& reason)
+    : Error(path + ": " + reason.what()),
+      path_(path),
+      volume_(volume),
+      reasons_{reason.In(Language::kJapanese), reason.In(Language::kEnglish)} {}
+
+std::string VolumeDecodeError::In(Language language) const {
+  return path_ + ": " + reasons_[language == Language::kJapanese ? 0 : 1];
+}
 
 std::optional<int> VolumesOfRun(const std::string& folder) {
   const std::string batch = JoinPath(folder, kBatchFileName);

@@ -74,13 +74,15 @@ struct RunComparison {
 // decoder's reason.
 class VolumeDecodeError : public Error {
  public:
-  VolumeDecodeError(const std::string& path, int volume, const std::string& reason);
+  VolumeDecodeError(const std::string& path, int volume, const Error& reason);
+  std::string In(Language language) const override;
   const std::string& path() const { return path_; }
   int volume() const { return volume_; }
 
  private:
   std::string path_;
   int volume_;
+  std::string reasons_[2];  // Japanese, English
 };
 
 // How many volumes the run that wrote the folder's batch file (AdiGen.bat)

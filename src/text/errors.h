@@ -56,7 +56,7 @@ class Error : public std::runtime_error {
   using std::runtime_error::runtime_error;
   explicit Error(const Message& message);
   // The words in `language`; what() for an error made of text alone.
-  std::string In(Language language) const;
+  virtual std::string In(Language language) const;
 
  private:
   std::shared_ptr<const Message> message_;

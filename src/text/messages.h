@@ -198,6 +198,38 @@ inline constexpr MessageText kNotCopied{"。{0} 個はコピーできず、{1} �
 inline constexpr MessageText kMissingAddins{"。できなかったもの:{0} (理由は上のビルドのメッセージにあります)",
                                             "; missing:{0} (the build's messages above say why)"};
 
+// verify: {0} of kNotVerified is what differs.
+inline constexpr MessageText kLineWord{"行", "line|lines"};
+inline constexpr MessageText kNotVerified{"確かめられません: {0}", "not verified: {0}"};
+inline constexpr MessageText kInputGoesOn{
+    "{0} の実行 ({2}) は {1}ですが、入力は続きます: {3} 行目から {4} 巻目です",
+    "the run in {0} has {1} ({2}), but the input goes on: line {3} begins volume {4}"};
+inline constexpr MessageText kMoreLinesThanInput{"{0} には入力より {1}多くあります",
+                                                 "{0} holds {1} more than the input has"};
+inline constexpr MessageText kMoreLinesThanFit{"{0} は入らない行まで持っています: 入力の {1} 行目は次の巻になります",
+                                               "{0} holds more lines than fit: line {1} of the input begins the next volume"};
+inline constexpr MessageText kLineDiffers{"{0}: その {1} 行目は入力の {2} 行目と違います",
+                                          "{0}: its line {1} is not line {2} of the input"};
+inline constexpr MessageText kEndsBeforeFit{"{0} は入力の {1} 行目の前で終わっていますが、その行は入ります",
+                                            "{0} ends before line {1} of the input, which fits into it"};
+inline constexpr MessageText kRunHasMore{"{0} の実行 ({2}) は {1}ですが、入力からは {3} 巻です",
+                                         "the run in {0} has {1} ({2}), but the input gives {3}"};
+inline constexpr MessageText kNextWithoutBatch{
+    "入力からは {0}ですが、{1} もあり、{2} がないのでこの実行のものか分かりません",
+    "the input gives {0}, but {1} is there too, and no {2} says whether the run has it"};
+
+// --name: the rule it breaks ({0} the character, or the device's name).
+inline constexpr MessageText kNameSpace{"--name: 空白は使えません", "--name: a name cannot hold a space"};
+inline constexpr MessageText kNameControl{"--name: 制御文字は使えません", "--name: a name cannot hold a control character"};
+inline constexpr MessageText kNameForbidden{"--name: {0} は使えません (\" * ? / \\ : < > | & ^ % , ; = # $ は使えません)",
+                                            "--name: a name cannot hold {0} (nor any of \" * ? / \\ : < > | & ^ % , ; = # $)"};
+inline constexpr MessageText kNameDot{"--name: . は使えません。拡張子のないファイル名で、.adi は付けられます",
+                                      "--name: a name cannot hold a dot: it is a file name without extension, and .adi "
+                                      "is added"};
+inline constexpr MessageText kNameDevice{"--name: {0} は装置名なので使えません", "--name: {0} is the name of a device"};
+inline constexpr MessageText kNameDeviceVolume{"--name: {1} 巻目のアドイン名 {0} は装置名になります",
+                                               "--name: volume {1}'s add-in name would be {0}, the name of a device"};
+
 // decode.
 inline constexpr MessageText kCheckAgrees{
     "検査値は合っていますが、巻の最後の数十バイトしか見ません。確かめるには 'pagexgen verify' を使って下さい",

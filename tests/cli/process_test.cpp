@@ -377,6 +377,7 @@ TEST(CliProcess, MessagesInTheLocalesLanguage) {
 
 #endif  // _WIN32
 
+#ifndef _WIN32
 namespace pagex::testing {
 namespace {
 
@@ -397,3 +398,4 @@ TEST(CliProcess, WithoutLsiCTheFilesAreWrittenAndTheBuildNotStarted) {
 
 }  // namespace
 }  // namespace pagex::testing
+#endif
