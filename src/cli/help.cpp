@@ -279,10 +279,10 @@ std::string Synopsis(const Command& c) {
   const std::string indent(head.size() + 1, ' ');
   std::string out = head;
   std::size_t column = head.size();
-  for (const OptionSpec& spec : c.options) {
-    const OptionText* o = FindOption(spec.name);
-    std::string item = " [" + (o ? OptionLabel(*o) : std::string(spec.name)) + "]";
-    if (spec.name == std::string_view("--title") || spec.name == std::string_view("--name"))
+  for (const OptionSpec& known : c.options) {
+    const OptionText* o = FindOption(known.name);
+    std::string item = " [" + (o ? OptionLabel(*o) : std::string(known.name)) + "]";
+    if (known.name == std::string_view("--title") || known.name == std::string_view("--name"))
       if (c.name == "generate") item = " " + item.substr(2, item.size() - 3);
     if (column + item.size() > 79) {
       out += "\n" + indent.substr(1);
@@ -349,8 +349,8 @@ std::string CommandHelp(const Command& c, Language language) {
   std::string out = Pick(kUsageWord, language) + ":\n" + Indented(Synopsis(c), "  ") + "\n";
   out += Indented(Pick(c.description, language), "  ") + "\n";
   out += Pick(kOptionsWord, language) + ":\n";
-  for (const OptionSpec& spec : c.options) {
-    const OptionText* o = FindOption(spec.name);
+  for (const OptionSpec& known : c.options) {
+    const OptionText* o = FindOption(known.name);
     if (!o) continue;
     out += "  " + OptionLabel(*o) + "\n" + Indented(Pick(o->text, language), "      ");
   }

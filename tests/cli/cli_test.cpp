@@ -183,8 +183,12 @@ TEST(CliFiles, FileErrorsNameTheFileAndTheOperation) {
   const std::string input = f.Input({"text"});
   const std::string missing = f.File("missing.txt");
   std::filesystem::create_directory(f.File("folder"));
+  // The run time's text for the code, and the system's own after it where the
+  // run time's is a number alone (Windows).
   auto says = [](const char* what, const std::string& path, int code) {
-    return Format(what, path.c_str()) + ": " + IoError(code).what() + "\n";
+    const IoError e(code);
+    const std::string readable = e.Readable();
+    return Format(what, path.c_str()) + ": " + e.what() + (readable.empty() ? "" : ": " + readable) + "\n";
   };
 #ifdef _WIN32
   const std::string folderAsInput = says("cannot open %s for reading", f.File("folder"), 5);

@@ -28,8 +28,8 @@ namespace pagex {
 namespace {
 
 using testing::CrLfLines;
-using testing::En;
-using testing::Ja;
+using testing::Says;
+using testing::UiLanguage;
 using testing::ProgramRun;
 using testing::RunProgram;
 using testing::ScopedEnv;
@@ -86,9 +86,7 @@ TEST(PagexgenSettings, FoldersLeftOutComeFromPagexGIniBesideTheProgram) {
   WriteFolderSettings(ini, {"LSIC", "", "SAVE"});
   r = RunCp932(exe, {"generate", input, "--title", "T", "--name", "N", "--no-build"}, temp);
   EXPECT_EQ(r.code, static_cast<DWORD>(kExitUsage));
-  EXPECT_NE(r.err.find("generate: missing --viewer-dir: give it, or set the viewer source folder as "
-                       "PagexSrcFolder in section System of " +
-                       ini + "\n"),
+  EXPECT_NE(r.err.find(Says(msg::kMissingViewerDir, {"generate", "PagexSrcFolder", "System", ini}) + "\n"),
             std::string::npos)
       << r.err;
 }
@@ -144,12 +142,10 @@ TEST(PagexgenWait, EachVolumesAddinIsReported) {
     const wchar_t* failVolume;  // of the stand-in make; null: none
     DWORD code;
     std::vector<std::string> lines;
-    const char* summary;
+    const char* arrived;
   } cases[] = {
-      {nullptr, kExitOk, {"arrived  NAME1.adi", "arrived  NAME2.adi", "arrived  NAME3.adi"},
-       "pagexgen: build ended: 3 of 3 add-ins arrived in "},
-      {L"2", kExitFailure, {"arrived  NAME1.adi", "missing  NAME2.adi", "arrived  NAME3.adi"},
-       "pagexgen: build ended: 2 of 3 add-ins arrived in "},
+      {nullptr, kExitOk, {"arrived  NAME1.adi", "arrived  NAME2.adi", "arrived  NAME3.adi"}, "3"},
+      {L"2", kExitFailure, {"arrived  NAME1.adi", "missing  NAME2.adi", "arrived  NAME3.adi"}, "2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.failVolume ? "volume 2 fails" : "all build");
@@ -158,8 +154,12 @@ TEST(PagexgenWait, EachVolumesAddinIsReported) {
     const ProgramRun r = place.Generate("NAME", {"--wait"}, place.temp);
     EXPECT_EQ(r.code, c.code) << r.err;
     EXPECT_EQ(ArrivalLines(r.out), c.lines) << r.out;
-    EXPECT_NE(r.err.find(c.summary + place.save), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find("missing: NAME2.adi") != std::string::npos, c.failVolume != nullptr) << r.err;
+    EXPECT_NE(r.err.find("pagexgen: " + Says(msg::kBuildEnded, {c.arrived, Count(3, msg::kAddinWord, UiLanguage()),
+                                                                 place.save})),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find(Says(msg::kMissingAddins, {" NAME2.adi"})) != std::string::npos, c.failVolume != nullptr)
+        << r.err;
     // Nothing holds the folder once pagexgen has ended.
     EXPECT_FALSE(FolderLock::HeldForBuild(place.viewer));
   }
@@ -184,10 +184,7 @@ TEST(PagexgenWait, AWaitedBuildHoldsItsFolder) {
   const ProgramRun second = place.Generate("BBB", {}, out);
   waiting.join();
   EXPECT_EQ(second.code, static_cast<DWORD>(kExitFailure));
-  // In the user interface's language, which Wine takes from the locale.
-  EXPECT_TRUE(second.err.find(Ja(msg::kBuildRunning, {place.viewer})) != std::string::npos ||
-              second.err.find(En(msg::kBuildRunning, {place.viewer})) != std::string::npos)
-      << second.err;
+  EXPECT_NE(second.err.find(Says(msg::kBuildRunning, {place.viewer})), std::string::npos) << second.err;
   EXPECT_EQ(ReadFileBytes(JoinPath(place.viewer, "AdiGen.bat")), batch);
   EXPECT_EQ(ReadFileBytes(JoinPath(place.viewer, "make2")), make2);
   EXPECT_EQ(first.code, static_cast<DWORD>(kExitOk)) << first.err;
@@ -199,7 +196,7 @@ TEST(PagexgenWait, WaitAndNoBuildAreOneOrTheOther) {
   BuildPlace place;
   const ProgramRun r = place.Generate("NAME", {"--wait", "--no-build"}, place.temp);
   EXPECT_EQ(r.code, static_cast<DWORD>(kExitUsage));
-  EXPECT_NE(r.err.find("--wait and --no-build: give one of them"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(Says(msg::kWaitAndNoBuild)), std::string::npos) << r.err;
   EXPECT_FALSE(std::filesystem::exists(Cp932ToWide(JoinPath(place.viewer, "AdiGen.bat"))));
 }
 

@@ -79,6 +79,7 @@ PipedRun RunPiped(const std::vector<std::string>& args, const TempFolder& dir,
   }
   const pid_t pid = ::fork();
   if (pid == 0) {
+    ::setenv("LC_ALL", "C.UTF-8", 1);  // English, whatever the session's locale
     int in = feed ? p[0] : ::open("/dev/null", O_RDONLY);
     int o = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int e = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -54,8 +54,8 @@ TEST(CliProcessWin, PathsWithoutAnExactCp932FormAreRefused) {
   WriteWideNamed(tilde, "fullwidth tilde\r\n");
   ProgramRun r = RunPagexgen({L"plan", wave}, dir);
   EXPECT_EQ(r.code, static_cast<DWORD>(kExitUsage));
-  EXPECT_EQ(r.err, "pagexgen: argument 2 \"" + dir.path() +
-                       "\\a?b.txt\" holds a character that has no Shift-JIS (code page 932) form\n");
+  // Named by its operand or option, the character by its code.
+  EXPECT_EQ(r.err, "pagexgen: " + Says(msg::kNoShiftJisForm, {"INPUT", dir.path() + "\\a?b.txt", "U+301C"}) + "\n");
   EXPECT_EQ(r.out, "");
 
   // MINUS SIGN, and the folder FULLWIDTH HYPHEN-MINUS beside it.
@@ -68,7 +68,7 @@ TEST(CliProcessWin, PathsWithoutAnExactCp932FormAreRefused) {
                    minus, L"--no-build"},
                   dir);
   EXPECT_EQ(r.code, static_cast<DWORD>(kExitUsage));
-  EXPECT_NE(r.err.find("argument 8 \"" + dir.path() + "\\v?\" holds a character that has no Shift-JIS"),
+  EXPECT_NE(r.err.find(Says(msg::kNoShiftJisForm, {"--viewer-dir", dir.path() + "\\v?", "U+2212"})),
             std::string::npos)
       << r.err;
   EXPECT_FALSE(WideExists(fullwidth + L"\\TextDat.c1"));
@@ -133,13 +133,12 @@ TEST(CliProcessWin, StandardInputGivesWhatTheFileGives) {
 TEST(CliProcessWin, AnEndlessDeviceIsALineTooLong) {
   TempFolder dir;
   // Standard error is a file here: the message comes as CP932 bytes.
-  // In the user interface's language, which Wine takes from the locale.
-  const std::vector<std::string> args = {"1", std::to_string(TextReader::kMeasureLimit), std::to_string(kMaxLineLength)};
-  const std::string ja = Ja(msg::kLineTooLongAtLeast, args), en = En(msg::kLineTooLongAtLeast, args);
+  const std::string tooLong = Says(msg::kLineTooLongAtLeast, {"1", std::to_string(TextReader::kMeasureLimit),
+                                                               std::to_string(kMaxLineLength)});
   for (const wchar_t* encoding : {L"--encoding=cp932", L"--encoding=auto"}) {
     const ProgramRun r = RunProgram(PAGEXGEN_EXE, {L"plan", L"Z:\\dev\\zero", encoding}, dir);
     EXPECT_EQ(r.code, static_cast<DWORD>(kExitFailure)) << r.err;
-    EXPECT_TRUE(r.err.find(ja) != std::string::npos || r.err.find(en) != std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(tooLong), std::string::npos) << r.err;
   }
 }
 
