@@ -22,7 +22,7 @@
 # each form beside its floor in every round, with the median of the rounds' ratios too.
 # Then the peak memory (max RSS) of pagexgen, plain and enciphered, on the 64 MiB text, on a
 # 1 GiB text, and on a 100 MiB text without a single CR (which pagexgen refuses: one line
-# longer than a volume; its exit status 1 is expected); and of the converted run on the
+# longer than a volume, read --as-is; its exit status 1 is expected); and of the converted run on the
 # UTF-8 text, and on the 100 MiB text as UTF-8 read without LF line ends (refused too). The 1 GiB runs use /dev/shm when
 # it and the memory have room (see there), the build folder otherwise.
 #
@@ -328,7 +328,8 @@ textnocr=$tmp/textnocr.txt
 "$mktext" $((100 * mib)) --mode nocr > "$textnocr"
 cat "$textnocr" > /dev/null
 fresh_viewer
-plain_cmd "$textnocr"; peak "${cmd[@]}"
+# Read as it stands (--as-is): by default its LF line ends would end lines.
+plain_cmd "$textnocr"; cmd+=(--as-is); peak "${cmd[@]}"
 nocr_msg=$(tail -n 1 "$log")  # after the hint that the text has LF line ends
 # Shown as UTF-8: taken as it is when it is UTF-8, converted from CP932 otherwise.
 if ! iconv -f UTF-8 -t UTF-8 <<< "$nocr_msg" > /dev/null 2>&1; then
@@ -336,7 +337,7 @@ if ! iconv -f UTF-8 -t UTF-8 <<< "$nocr_msg" > /dev/null 2>&1; then
 fi
 mem_row "plain, 100 MiB without CR (refused)" "$peak_kib" "$peak_secs" "$peak_rc"
 fresh_viewer
-cipher_cmd "$textnocr"; peak "${cmd[@]}"
+cipher_cmd "$textnocr"; cmd+=(--as-is); peak "${cmd[@]}"
 mem_row "enciphered, 100 MiB without CR (refused)" "$peak_kib" "$peak_secs" "$peak_rc"
 fresh_viewer
 # The same as UTF-8, read converted but with lone LFs as bytes of the line: one line.
