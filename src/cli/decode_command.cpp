@@ -106,8 +106,8 @@ int Verify(const std::vector<Argument>& args, Console& console) {
                      : run.enciphered            ? " (enciphered)"
                      : run.plain                 ? " (plain)"
                                                  : "";
-  console.OutputText(Format("verified: %d volume%s, %llu line%s%s\n", run.volumes, run.volumes == 1 ? "" : "s",
-                            static_cast<unsigned long long>(run.lines), run.lines == 1 ? "" : "s", form));
+  console.OutputText("verified: " + Count(run.volumes, msg::kVolumeWord, Language::kEnglish) + ", " +
+                     Count(run.lines, msg::kLineWord, Language::kEnglish) + form + "\n");
   return kExitOk;
 }
 

@@ -160,8 +160,10 @@ inline constexpr MessageText kLfAsItStands{
     "{0} は行末が LF だけのようですが、そのまま読み込みます (LF で行を分けるには --lf-ends-line)",
     "{0} has LF line ends and no CR; read as it stands, lines ending at CR (--lf-ends-line ends lines at LF)"};
 inline constexpr MessageText kNotShiftJis{
-    "{0} は {1} のテキストで、Shift-JIS ではありません。--encoding={2} を指定するか、--encoding を省いて下さい",
-    "{0} is {1} text, not Shift-JIS: give --encoding={2}, or leave --encoding out"};
+    "{0} は {1} のテキストで、Shift-JIS ではないので、そのままでは読めません。変換して読むには --as-is や "
+    "--encoding=cp932 を省くか、--encoding={2} を指定して下さい",
+    "{0} is {1} text, not Shift-JIS, and cannot be read as it stands: to read it converted, leave out --as-is "
+    "or --encoding=cp932, or give --encoding={2}"};
 inline constexpr MessageText kLooksAozora{
     "{0} は青空文庫のテキストのようです。注記はそのまま読み込みます (注記を整えるには --aozora)",
     "{0} looks like an Aozora Bunko text; read with its notation as it stands (--aozora tidies it)"};

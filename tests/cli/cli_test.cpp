@@ -636,13 +636,18 @@ TEST(CliReading, AutoByDefaultAndRefusalAsItStands) {
        "has LF line ends and no CR; read as it stands, lines ending at CR (--lf-ends-line ends lines at LF)",
        "a\r\n\x82\xA0\r\n"},
       {"UTF-8 with a BOM", std::string(kUtf8Bom) + "a\r\n", "looks like text in UTF-8 (with a BOM): read converted to Shift-JIS",
-       "is UTF-8 (with a BOM) text, not Shift-JIS: give --encoding=utf-8, or leave --encoding out", "a\r\n"},
+       "is UTF-8 (with a BOM) text, not Shift-JIS, and cannot be read as it stands: to read it converted, leave out "
+       "--as-is or --encoding=cp932, or give --encoding=utf-8",
+       "a\r\n"},
       {"UTF-16BE with a BOM", kUtf16BeBom + Utf8ToUtf16("a\r\n", false),
        "looks like text in UTF-16BE (with a BOM): read converted to Shift-JIS",
-       "is UTF-16BE (with a BOM) text, not Shift-JIS: give --encoding=utf-16, or leave --encoding out", "a\r\n"},
+       "is UTF-16BE (with a BOM) text, not Shift-JIS, and cannot be read as it stands: to read it converted, leave "
+       "out --as-is or --encoding=cp932, or give --encoding=utf-16",
+       "a\r\n"},
       {"UTF-16LE without a BOM", Utf8ToUtf16("ab\r\n\u3042\r\n", true),
        "looks like text in UTF-16LE (without a BOM): read converted to Shift-JIS",
-       "is UTF-16LE (without a BOM) text, not Shift-JIS: give --encoding=utf-16, or leave --encoding out",
+       "is UTF-16LE (without a BOM) text, not Shift-JIS, and cannot be read as it stands: to read it converted, "
+       "leave out --as-is or --encoding=cp932, or give --encoding=utf-16",
        "ab\r\n\x82\xA0\r\n"},
       {"CP932, LF", "\x82\xA0\nb\n", "has LF line ends and no CR: read with lines ending at LF",
        "has LF line ends and no CR; read as it stands, lines ending at CR (--lf-ends-line ends lines at LF)",
