@@ -1,6 +1,7 @@
 #include "cli/help.h"
 
 #include "cli/commands.h"
+#include "text/cp932.h"
 #include "text/messages.h"
 
 namespace pagex {
@@ -301,15 +302,44 @@ std::string Examples(std::span<const Example> examples, Language language) {
 }
 
 // roff: a leading dot or quote would be a request; backslashes are escaped.
+// The help's lines as one paragraph for roff to fill: a line break between
+// two double-byte characters goes (Japanese has no blank there), any other
+// becomes a blank, as roff would make it.
+std::string Paragraph(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\n') {
+      const std::size_t n = CharLength(text, i);
+      out += text.substr(i, n);
+      i += n - 1;
+      continue;
+    }
+    const bool before = !out.empty() && CharLength(out, LastCharPos(out)) == 2;
+    const bool after = i + 1 < text.size() && CharLength(text, i + 1) == 2;
+    if (!(before && after)) out += ' ';
+  }
+  return out;
+}
+
+// A double-byte character is followed by "\:", a place where a line may
+// break: Japanese has no blanks to break at.
 std::string Roff(const std::string& text) {
   std::string out;
   bool lineStart = true;
-  for (char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     if (lineStart && (c == '.' || c == '\'')) out += "\\&";
-    if (c == '\\') out += "\\e";
-    else if (c == '-') out += "\\-";
-    else out += c;
     lineStart = c == '\n';
+    if (CharLength(text, i) == 2) {
+      out += text.substr(i++, 2);
+      out += "\\:";
+    } else if (c == '\\') {
+      out += "\\e";
+    } else if (c == '-') {
+      out += "\\-";
+    } else {
+      out += c;
+    }
   }
   return out;
 }
@@ -362,34 +392,36 @@ std::string CommandHelp(const Command& c, Language language) {
 std::string ManPage(Language language, std::string_view version) {
   const bool ja = language == Language::kJapanese;
   auto section = [&](const char* en, const char* jaName) { return std::string(".SH ") + (ja ? Cp932(jaName) : en) + "\n"; };
-  std::string out = ".TH PAGEXGEN 1 \"\" \"pagexgen " + std::string(version) + "\" \"User Commands\"\n";
+  // Lines filled but not justified: Japanese stretched to the margin reads badly.
+  std::string out = ".TH PAGEXGEN 1 \"\" \"pagexgen " + std::string(version) + "\" \"User Commands\"\n.ad l\n";
   out += section("NAME", "名前") + "pagexgen \\- " + Roff(Pick(kTagline, language)) + "\n";
+  auto filled = [&](const MessageText& t) { return Roff(Paragraph(Pick(t, language))) + "\n"; };
   out += section("SYNOPSIS", "書式") + ".nf\n";
   for (const Command& c : kCommands) out += Roff(Synopsis(c)) + "\n";
   out += "pagexgen COMMAND \\-\\-help\npagexgen \\-\\-help | \\-\\-version\n.fi\n";
   out += section("DESCRIPTION", "説明");
-  out += Roff(Pick(kManDescription, language)) + "\n";
-  out += ".PP\n" + Roff(Pick(kTexts, language)) + "\n";
+  out += filled(kManDescription);
+  out += ".PP\n" + filled(kTexts);
   out += section("COMMANDS", "コマンド");
   for (const Command& c : kCommands)
-    out += ".TP\n.B " + std::string(c.name) + "\n" + Roff(Pick(c.description, language)) + "\n";
+    out += ".TP\n.B " + std::string(c.name) + "\n" + filled(c.description);
   out += section("OPTIONS", "オプション");
   for (const OptionText& o : kOptionTexts)
-    out += ".TP\n.B " + Roff(OptionLabel(o)) + "\n" + Roff(Pick(o.text, language)) + "\n";
-  out += ".PP\n" + Roff(Pick(kReadingOptionsNote, language)) + "\n";
+    out += ".TP\n.B " + Roff(OptionLabel(o)) + "\n" + filled(o.text);
+  out += ".PP\n" + filled(kReadingOptionsNote);
   out += section("EXIT STATUS", "終了コード");
-  out += Roff(Pick(kExitStatus, language)) + "\n";
+  out += filled(kExitStatus);
   out += section("ENVIRONMENT", "環境変数");
-  out += Roff(Pick(kManEnvironment, language)) + "\n";
+  out += filled(kManEnvironment);
   out += section("FILES", "ファイル");
-  out += Roff(Pick(kFoldersNote, language)) + "\n";
-  out += ".PP\n" + Roff(Pick(kManFiles, language)) + "\n";
+  out += filled(kFoldersNote);
+  out += ".PP\n" + filled(kManFiles);
   out += section("EXAMPLES", "例");
   for (const Command& c : kCommands)
     for (const Example& e : c.examples)
       out += ".PP\n" + Roff(Pick(e.says, language)) + ":\n.RS\n.nf\n" + Roff(Cp932(e.line)) + "\n.fi\n.RE\n";
   out += section("SEE ALSO", "関連項目");
-  out += Roff(Pick(kManSeeAlso, language)) + "\n";
+  out += filled(kManSeeAlso);
   return out;
 }
 

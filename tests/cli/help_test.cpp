@@ -45,7 +45,7 @@ TEST(CliHelp, EveryOptionOfEveryCommandIsExplainedEverywhere) {
   for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "COMMANDS", "OPTIONS", "EXIT STATUS", "ENVIRONMENT",
                               "FILES", "EXAMPLES", "SEE ALSO"})
     EXPECT_NE(man.find(std::string(".SH ") + section + "\n"), std::string::npos) << section;
-  EXPECT_NE(man.find("2 usage\nerror, 130"), std::string::npos);
+  EXPECT_NE(man.find("2 usage error, 130 the wait for the build stopped with Ctrl+C"), std::string::npos);
   EXPECT_NE(man.find("TextSize in the plain form (the size"), std::string::npos);
 }
 

@@ -21,5 +21,10 @@ for f in "$page" "$japanese"; do
     grep -q "pagexgen $cmd" <<<"$text" || { echo "$f lacks: pagexgen $cmd"; exit 1; }
   done
 done
+# Read at 80 columns, neither page makes troff warn (a line it cannot break or fill).
+for f in "$page" "$japanese"; do
+  warnings=$(LANG=C.UTF-8 MANWIDTH=80 man -l "$f" 2>&1 >/dev/null || true)
+  [[ -z $warnings ]] || { echo "$f: $warnings"; exit 1; }
+done
 grep -q "終了コード" <<<"$(LANG=C.UTF-8 MANWIDTH=200 man -l "$japanese" 2>/dev/null)" || { echo "$japanese is not Japanese"; exit 1; }
 echo "installed: $prog, $page, $japanese"
