@@ -30,9 +30,13 @@ int Run(const std::vector<Argument>& args, Console& console) {
   }
   const Command* found = FindCommand(command);
   if (!found) throw UsageError(Message(msg::kUnknownCommand, {command}));
-  if (args.size() > 1 && (args[1].text == "--help" || args[1].text == "-h")) {
-    console.OutputText(CommandHelp(*found, language));
-    return kExitOk;
+  // --help anywhere among the options: a value never is "--help" (one that
+  // begins with -- is given as --option=value).
+  for (std::size_t i = 1; i < args.size() && args[i].text != "--"; ++i) {
+    if (args[i].text == "--help" || args[i].text == "-h") {
+      console.OutputText(CommandHelp(*found, language));
+      return kExitOk;
+    }
   }
   return found->run(args, console);
 }

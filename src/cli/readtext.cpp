@@ -80,7 +80,10 @@ ReadOptions ReadingOptions::Choose(const std::string& path, const Detection& fou
     case Encoding::kUtf16Le: r.encoding = TextEncoding::kUtf16Le; break;
     case Encoding::kUtf16Be: r.encoding = TextEncoding::kUtf16Be; break;
   }
-  if (lf_) r.lfEndsLine = true;
+  // A text converted as the look found it ends its lines as the look found
+  // too: its LF line ends are line ends whether the encoding was named or not.
+  if (lf_ || (r.encoding != TextEncoding::kCp932 && r.encoding == found.encoding && found.lfOnly))
+    r.lfEndsLine = true;
   r.aozora = aozora_;
   r.readings = readings_;
   if (!aozora_ && found.aozora) Tell(console, msg::kLooksAozora, {name});

@@ -732,6 +732,13 @@ TEST(CliReading, EncodingValues) {
   EXPECT_NE(r.err.find("--encoding: latin-1 is none of auto, cp932 (sjis, shift_jis, shift-jis, windows-31j), "
                        "utf-8 (utf8), utf-16 (utf16), utf-16le, utf-16be"),
             std::string::npos);
+  // A UTF-8 text with LF line ends, its encoding named: its lines end at LF
+  // as they do when it is found.
+  const std::string lf = f.File("lf.txt");
+  WriteFileBytes(lf, "a\n\u3042\n");
+  r = RunTool({"text", lf, "--encoding", "utf-8"});
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(r.out, "a\r\n\x82\xA0\r\n");
   // The usual names, in any case.
   for (const char* name : {"utf8", "UTF-8", "sjis", "Shift_JIS", "shift-jis", "CP932", "windows-31j", "auto"})
     EXPECT_EQ(RunTool({"plan", sjis, std::string("--encoding=") + name}).code,

@@ -38,6 +38,11 @@ TEST(CliHelp, EveryOptionOfEveryCommandIsExplainedEverywhere) {
       console.language = language;
       EXPECT_EQ(RunCli(std::vector<std::string>{std::string(c.name), "--help"}, console), kExitOk);
       EXPECT_EQ(console.out, help);
+      // Among other arguments too.
+      console = {};
+      console.language = language;
+      EXPECT_EQ(RunCli(std::vector<std::string>{std::string(c.name), "in.txt", "--help"}, console), kExitOk);
+      EXPECT_EQ(console.out, help);
     }
   }
   // The English manual: its sections, the exit status whole.
