@@ -53,8 +53,10 @@ class FolderOptions {
   std::optional<Folders> defaults_;
 };
 
-// Raises the UsageError that names the rule --name breaks, if any.
-void CheckName(const std::string& name);  // generate_command.cpp
+// Raise the UsageError that says what is wrong with an option's value: more
+// bytes than `most`; the rule --name breaks.  (generate_command.cpp)
+void CheckLength(const Parsed& p, const char* option, std::size_t most);
+void CheckName(const std::string& name);
 
 // A folder option's name: "--viewer-dir".
 const char* FolderOption(FolderRole role);

@@ -25,26 +25,12 @@ std::string PasswordOf(const Parsed& p) {
   return password;
 }
 
-// Decodes one text data file; its errors name the file (a file error names
-// it itself).
-DecodedVolume DecodeFile(const std::string& path, const std::string& password, Console& console) {
-  try {
-    return DecodeTextDat(path, password);
-  } catch (const IoError&) {
-    throw;
-  } catch (const Error& e) {
-    throw Error(path + ": " + e.In(console.UserLanguage()));
-  } catch (const std::exception& e) {
-    throw Error(path + ": " + e.what());
-  }
-}
-
 }  // namespace
 
 int Decode(const std::vector<Argument>& args, Console& console) {
   const Parsed p = Parse(args, kDecodeOptions, {"FILE"});
   const OutputEncoding output(p);
-  const DecodedVolume volume = DecodeFile(PathOf(p.operands[0], "FILE"), PasswordOf(p), console);
+  const DecodedVolume volume = DecodeTextDat(PathOf(p.operands[0], "FILE"), PasswordOf(p));
   std::string text;
   for (const std::string& line : volume.lines) {
     text += line;

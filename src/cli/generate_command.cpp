@@ -39,9 +39,7 @@ class ConsoleCreateHost : public CreateHost {
         wait_(p.Has("--wait")) {}
 
   std::string SourceFile() override { return source_; }
-  TextInput OpenSource(const std::string& path) override {
-    return path == "-" ? TextInput(OsFile::StandardInput()) : TextInput::Open(path);
-  }
+  TextInput OpenSource(const std::string& path) override { return OpenInput(path); }
   std::string AddinTitle() override { return title_; }
   std::string AddinFileName() override { return name_; }
   std::string VolumePassword() override { return password_; }
@@ -150,6 +148,11 @@ int WaitForBuild(WatchedBuild& build, Console& console) {
 
 }  // namespace
 
+void CheckLength(const Parsed& p, const char* option, std::size_t most) {
+  const std::size_t bytes = p.Get(option).size();
+  if (bytes > most) throw UsageError(Message(msg::kTooLong, {option, std::to_string(most), std::to_string(bytes)}));
+}
+
 void CheckName(const std::string& name) {
   const AddinNameFault fault = FaultOfAddinFileName(name);
   const std::string c(1, fault.character);
@@ -168,25 +171,16 @@ void CheckName(const std::string& name) {
 
 namespace {
 
-// The title's, the name's and the folders' form, checked before anything is
-// read: a value of the wrong form is a usage error.
+// The title's, the name's, the password's and the folders' form, checked
+// before anything is read, by the create command's own rules: a value of the
+// wrong form is a usage error.
 void CheckForms(const Parsed& p, FolderOptions& folders, const Folders& values) {
-  const std::string title = p.Get("--title"), name = p.Get("--name");
   if (p.operands[0].text.empty()) throw UsageError(Message(msg::kNoSourceFile));
-  if (title.size() > kMaxTitleBytes)
-    throw UsageError(Message(msg::kTooLong, {"--title", std::to_string(kMaxTitleBytes), std::to_string(title.size())}));
-  if (name.size() > kMaxNameBytes)
-    throw UsageError(Message(msg::kTooLong, {"--name", std::to_string(kMaxNameBytes), std::to_string(name.size())}));
-  if (title.empty()) throw UsageError(Message(msg::kNoAddinTitle));
-  for (char c : title)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) throw UsageError(Message(msg::kBadAddinTitle));
-  if (name.empty()) throw UsageError(Message(msg::kNoAddinFileName));
-  CheckName(name);
-  if (p.Has("--password")) {
-    std::string key;
-    if (p.Get("--password").empty()) throw UsageError(Message(msg::kNoPassword));
-    if (!NormalizePassword(p.Get("--password"), key)) throw UsageError(Message(msg::kBadPassword));
-  }
+  CheckLength(p, "--title", kMaxTitleBytes);
+  CheckLength(p, "--name", kMaxNameBytes);
+  if (Message fault = TitleFault(p.Get("--title")); !fault.empty()) throw UsageError(fault);
+  CheckName(p.Get("--name"));
+  if (Message fault = PasswordFault(p.Has("--password"), p.Get("--password")); !fault.empty()) throw UsageError(fault);
   for (FolderRole role : {FolderRole::kLsicBin, FolderRole::kPagexSrc, FolderRole::kAddinSave})
     if (!IsValidBatchFolder(values.Of(role)))
       throw UsageError(Message(msg::kBadFolder, {folders.NameOf(role), values.Of(role)}), false);

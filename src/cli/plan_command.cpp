@@ -19,11 +19,9 @@ int Plan(const std::vector<Argument>& args, Console& console) {
                          {"INPUT"});
   const ReadingOptions reading(p, console);
   const std::string name = p.Get("--name"), title = p.Get("--title");
-  if (name.size() > kMaxNameBytes)
-    throw UsageError(Message(msg::kTooLong, {"--name", std::to_string(kMaxNameBytes), std::to_string(name.size())}));
+  CheckLength(p, "--name", kMaxNameBytes);
   if (p.Has("--name")) CheckName(name);
-  if (title.size() > kMaxTitleBytes)
-    throw UsageError(Message(msg::kTooLong, {"--title", std::to_string(kMaxTitleBytes), std::to_string(title.size())}));
+  CheckLength(p, "--title", kMaxTitleBytes);
   TextReader in = ReadInput(PathOf(p.operands[0], "INPUT"), reading, console);
   std::vector<VolumePlan> volumes;
   PlanVolumes(in, [&](const VolumePlan& v) { volumes.push_back(v); });

@@ -1,5 +1,6 @@
 #include "cli/readtext.h"
 
+#include <optional>
 #include <utility>
 
 #include "cli/say.h"
@@ -17,6 +18,22 @@ std::string Lower(std::string s) {
   return s;
 }
 
+// The encoding a name names, in any case: the usual names of each; none for
+// another.
+std::optional<ReadingOptions::Encoding> EncodingNamed(const std::string& given) {
+  using Encoding = ReadingOptions::Encoding;
+  static const std::pair<const char*, Encoding> kNames[] = {
+      {"auto", Encoding::kAuto},         {"cp932", Encoding::kCp932},      {"sjis", Encoding::kCp932},
+      {"shift_jis", Encoding::kCp932},   {"shift-jis", Encoding::kCp932},  {"windows-31j", Encoding::kCp932},
+      {"utf-8", Encoding::kUtf8},        {"utf8", Encoding::kUtf8},        {"utf-16", Encoding::kUtf16},
+      {"utf16", Encoding::kUtf16},       {"utf-16le", Encoding::kUtf16Le}, {"utf-16be", Encoding::kUtf16Be},
+  };
+  const std::string name = Lower(given);
+  for (const auto& [n, e] : kNames)
+    if (name == n) return e;
+  return std::nullopt;
+}
+
 // What was found, as the messages name it: "UTF-8 (with a BOM)".
 std::string FoundName(const Detection& found, Console& console) {
   return std::string(EncodingName(found.encoding)) + " (" +
@@ -29,17 +46,9 @@ ReadingOptions::ReadingOptions(const Parsed& p, Console& console) {
   if (p.Has("--encoding") && p.Has("--as-is")) throw UsageError(Message(msg::kAsIsAndEncoding));
   if (p.Has("--as-is")) encoding_ = Encoding::kCp932;
   if (p.Has("--encoding")) {
-    static const std::pair<const char*, Encoding> kNames[] = {
-        {"auto", Encoding::kAuto},         {"cp932", Encoding::kCp932},      {"sjis", Encoding::kCp932},
-        {"shift_jis", Encoding::kCp932},   {"shift-jis", Encoding::kCp932},  {"windows-31j", Encoding::kCp932},
-        {"utf-8", Encoding::kUtf8},        {"utf8", Encoding::kUtf8},        {"utf-16", Encoding::kUtf16},
-        {"utf16", Encoding::kUtf16},       {"utf-16le", Encoding::kUtf16Le}, {"utf-16be", Encoding::kUtf16Be},
-    };
-    const std::string name = Lower(p.Get("--encoding"));
-    bool known = false;
-    for (const auto& [n, e] : kNames)
-      if (name == n) encoding_ = e, known = true;
-    if (!known) throw UsageError(Message(msg::kBadEncoding, {p.Get("--encoding")}));
+    const std::optional<Encoding> named = EncodingNamed(p.Get("--encoding"));
+    if (!named) throw UsageError(Message(msg::kBadEncoding, {p.Get("--encoding")}));
+    encoding_ = *named;
   }
   lf_ = p.Has("--lf-ends-line");
   aozora_ = p.Has("--aozora");
@@ -90,8 +99,12 @@ ReadOptions ReadingOptions::Choose(const std::string& path, const Detection& fou
   return r;
 }
 
+TextInput OpenInput(const std::string& path) {
+  return path == "-" ? TextInput(OsFile::StandardInput()) : TextInput::Open(path);
+}
+
 TextReader ReadInput(const std::string& path, const ReadingOptions& reading, Console& console) {
-  TextInput input = path == "-" ? TextInput(OsFile::StandardInput()) : TextInput::Open(path);
+  TextInput input = OpenInput(path);
   const Detection found = *LookAtText(input);
   const ReadOptions options = reading.Choose(path, found, console);
   return TextReader(std::move(input), options);
@@ -108,10 +121,10 @@ std::string TidyReport(const AozoraCounts& c, Readings readings, Console& consol
 
 OutputEncoding::OutputEncoding(const Parsed& p) {
   if (!p.Has("--output-encoding")) return;
-  const std::string name = Lower(p.Get("--output-encoding"));
-  if (name == "cp932" || name == "sjis" || name == "shift_jis" || name == "shift-jis" || name == "windows-31j")
+  const std::optional<ReadingOptions::Encoding> named = EncodingNamed(p.Get("--output-encoding"));
+  if (named == ReadingOptions::Encoding::kCp932)
     kind_ = Kind::kCp932;
-  else if (name == "utf-8" || name == "utf8")
+  else if (named == ReadingOptions::Encoding::kUtf8)
     kind_ = Kind::kUtf8;
   else
     throw UsageError(Message(msg::kBadOutputEncoding, {p.Get("--output-encoding")}));

@@ -10,11 +10,14 @@
 #include "text/aozora.h"
 #include "text/reading.h"
 #include "text/textfile.h"
+#include "text/textinput.h"
 
 namespace pagex {
 
 class ReadingOptions {
  public:
+  enum class Encoding { kAuto, kCp932, kUtf8, kUtf16, kUtf16Le, kUtf16Be };
+
   // Raises UsageError for a value of the wrong form. The readings mode, where
   // --ruby does not give it, is the console's default (on Windows the window
   // program's setting).
@@ -27,15 +30,17 @@ class ReadingOptions {
   ReadOptions Choose(const std::string& path, const Detection& found, Console& console) const;
 
  private:
-  enum class Encoding { kAuto, kCp932, kUtf8, kUtf16, kUtf16Le, kUtf16Be };
   Encoding encoding_ = Encoding::kAuto;
   bool lf_ = false;
   bool aozora_ = false;
   Readings readings_ = Readings::kKeep;
 };
 
-// Opens INPUT ("-" is the standard input), looks at it and reads it, from its
-// first byte, as the options say.
+// Opens INPUT: a file, or "-" for the standard input.
+TextInput OpenInput(const std::string& path);
+
+// Opens INPUT, looks at it and reads it, from its first byte, as the options
+// say.
 TextReader ReadInput(const std::string& path, const ReadingOptions& reading, Console& console);
 
 // What a converted reading replaced, told on standard error.

@@ -35,11 +35,7 @@ std::optional<Detection> Look(TextInput& input, CreateHost& host) {
 
 // The title's and the name's first fault; empty when none.
 Message CheckTitleAndName(const std::string& title, const std::string& name) {
-  if (title.empty()) return Message(msg::kNoAddinTitle);
-  // The title is a line of the response file: a line end or another control
-  // byte would shift the add-in maker's answers.
-  for (char c : title)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return Message(msg::kBadAddinTitle);
+  if (Message fault = TitleFault(title); !fault.empty()) return fault;
   if (name.empty()) return Message(msg::kNoAddinFileName);
   // The name goes into a batch file that is run: nothing in it may end a
   // value or start another command.
@@ -47,17 +43,10 @@ Message CheckTitleAndName(const std::string& title, const std::string& name) {
   return {};
 }
 
-// The password's fault; empty when none. A password asked for must be given:
-// an add-in the user meant to protect is never written plain. Whatever the
-// host, the password is taken by the rule that typing into the window
-// follows, so that the key is one anyone can type.
+// The password's fault; empty when none.
 Message CheckPassword(CreateHost& host) {
   const bool wanted = host.PasswordWanted();
-  const std::string password = host.VolumePassword();
-  if (wanted && password.empty()) return Message(msg::kNoPassword);
-  std::string key;
-  if (!NormalizePassword(password, key)) return Message(msg::kBadPassword);
-  return {};
+  return PasswordFault(wanted, host.VolumePassword());
 }
 
 // A volume number with as many digits as a text can give volumes (25,000

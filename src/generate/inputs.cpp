@@ -15,6 +15,20 @@ bool NormalizePassword(std::string_view in, std::string& out) {
   return true;
 }
 
+Message TitleFault(std::string_view title) {
+  if (title.empty()) return Message(msg::kNoAddinTitle);
+  for (char c : title)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return Message(msg::kBadAddinTitle);
+  return {};
+}
+
+Message PasswordFault(bool wanted, std::string_view password) {
+  if (wanted && password.empty()) return Message(msg::kNoPassword);
+  std::string key;
+  if (!NormalizePassword(password, key)) return Message(msg::kBadPassword);
+  return {};
+}
+
 const MessageText& FolderSettingName(FolderRole role) {
   switch (role) {
     case FolderRole::kLsicBin: return msg::kLsiCBinFolder;

@@ -29,6 +29,17 @@ constexpr char FilterPasswordChar(char c) {
 // A-Z, then only A-Z and 0-9, at most 26 of them. False when `in` breaks them.
 bool NormalizePassword(std::string_view in, std::string& out);
 
+// The title's fault, empty when none: it must be given, and as a line of the
+// response file it holds no line end nor another control byte, which would
+// shift the add-in maker's answers.
+Message TitleFault(std::string_view title);
+// The password's fault, empty when none. A password asked for (`wanted`: the
+// window's box ticked, pagexgen's --password given) must be given: an add-in
+// the user meant to protect is never written plain. Whatever the host, it is
+// taken by the rule that typing into the window follows, so that the key is
+// one anyone can type.
+Message PasswordFault(bool wanted, std::string_view password);
+
 enum class FolderRole { kLsicBin, kPagexSrc, kAddinSave };
 
 // The three folders of a run, as the settings file keeps them and the

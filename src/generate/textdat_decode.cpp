@@ -358,12 +358,27 @@ DecodedVolume Decode(FileLines& in, std::string_view password) {
 
 }  // namespace
 
+TextDatError::TextDatError(const std::string& path, const Error& reason)
+    : Error(path + ": " + reason.what()),
+      path_(path),
+      reasons_{reason.In(Language::kJapanese), reason.In(Language::kEnglish)} {}
+
+std::string TextDatError::In(Language language) const {
+  return path_ + ": " + reasons_[language == Language::kJapanese ? 0 : 1];
+}
+
 DecodedVolume DecodeTextDat(const std::string& path, std::string_view password) {
   OsFile file = OsFile::OpenRead(path);
   FileLines in([&](char* buf, std::size_t n) { return file.Read(buf, n); });
-  DecodedVolume volume = Decode(in, password);
-  file.Close();
-  return volume;
+  try {
+    DecodedVolume volume = Decode(in, password);
+    file.Close();
+    return volume;
+  } catch (const TextDatError&) {
+    throw;
+  } catch (const Error& e) {
+    throw TextDatError(path, e);
+  }
 }
 
 DecodedVolume DecodeTextDatBytes(std::string_view bytes, std::string_view password) {

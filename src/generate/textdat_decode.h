@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/errors.h"
+
 namespace pagex {
 
 struct DecodedVolume {
@@ -18,7 +20,21 @@ struct DecodedVolume {
   std::vector<std::string> lines;  // the volume's lines, without line ends
 };
 
-// Reads the text data file at `path`. An enciphered file is deciphered with
+// A text data file that cannot be read back: a damaged file, or an enciphered
+// one with a wrong password or none. Its words are the path, ": " and the
+// decoder's reason, in either language.
+class TextDatError : public Error {
+ public:
+  TextDatError(const std::string& path, const Error& reason);
+  std::string In(Language language) const override;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  std::string reasons_[2];  // Japanese, English
+};
+
+// Reads the text data file at `path`; its Errors are TextDatErrors. An enciphered file is deciphered with
 // `password` (1 to 256 bytes); without one it is an Error, and a CipherChk
 // that the deciphered text does not give means a wrong password or a damaged
 // file. File failures raise IoError. The file is read as a stream: no more

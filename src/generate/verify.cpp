@@ -1,7 +1,6 @@
 #include "generate/verify.h"
 
 #include <algorithm>
-#include <exception>
 #include <string_view>
 
 #include "generate/plainform.h"
@@ -14,30 +13,17 @@ namespace pagex {
 
 namespace {
 
-// Decodes volume n's file; a failure other than the file's own names it.
+// Decodes volume n's file; a file that cannot be read back is told with its
+// volume.
 DecodedVolume DecodeVolume(const std::string& path, int n, const std::string& password) {
   try {
     return DecodeTextDat(path, password);
-  } catch (const IoError&) {
-    throw;
-  } catch (const Error& e) {
-    throw VolumeDecodeError(path, n, e);
-  } catch (const std::exception& e) {
-    throw VolumeDecodeError(path, n, Error(e.what()));
+  } catch (const TextDatError& e) {
+    throw VolumeDecodeError(e, n);
   }
 }
 
 }  // namespace
-
-VolumeDecodeError::VolumeDecodeError(const std::string& path, int volume, const Error& reason)
-    : Error(path + ": " + reason.what()),
-      path_(path),
-      volume_(volume),
-      reasons_{reason.In(Language::kJapanese), reason.In(Language::kEnglish)} {}
-
-std::string VolumeDecodeError::In(Language language) const {
-  return path_ + ": " + reasons_[language == Language::kJapanese ? 0 : 1];
-}
 
 std::optional<int> VolumesOfRun(const std::string& folder) {
   const std::string batch = JoinPath(folder, kBatchFileName);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "generate/textdat_decode.h"
 #include "text/errors.h"
 #include "text/textfile.h"
 
@@ -69,20 +70,15 @@ struct RunComparison {
   std::optional<int> runVolumes;
 };
 
-// A text data file that cannot be read back: a damaged file, or an enciphered
-// one with a wrong password or none. what() is the path, ": " and the
-// decoder's reason.
-class VolumeDecodeError : public Error {
+// A volume's text data file that cannot be read back (TextDatError), with
+// the volume's number.
+class VolumeDecodeError : public TextDatError {
  public:
-  VolumeDecodeError(const std::string& path, int volume, const Error& reason);
-  std::string In(Language language) const override;
-  const std::string& path() const { return path_; }
+  VolumeDecodeError(const TextDatError& e, int volume) : TextDatError(e), volume_(volume) {}
   int volume() const { return volume_; }
 
  private:
-  std::string path_;
   int volume_;
-  std::string reasons_[2];  // Japanese, English
 };
 
 // How many volumes the run that wrote the folder's batch file (AdiGen.bat)

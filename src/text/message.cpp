@@ -1,5 +1,6 @@
 #include "text/message.h"
 
+#include "text/cp932.h"
 #include "text/reading.h"
 #include "text/utf.h"
 
@@ -49,10 +50,8 @@ std::string Words(const MessageText& text, Language language, const std::vector<
   out.reserve(words.size());
   for (std::size_t i = 0; i < words.size(); ++i) {
     const char c = words[i];
-    // Both are ASCII, never a CP932 trail byte: a trail byte is 0x40 or above
-    // but '{' (0x7B) is one; so a double-byte character is copied whole.
-    if (static_cast<unsigned char>(c) >= 0x81 && i + 1 < words.size() &&
-        (static_cast<unsigned char>(c) <= 0x9F || static_cast<unsigned char>(c) >= 0xE0)) {
+    // '{' (0x7B) can be a trail byte: a double-byte character is copied whole.
+    if (CharLength(words, i) == 2) {
       out += c;
       out += words[++i];
       continue;

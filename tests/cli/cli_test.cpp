@@ -132,7 +132,7 @@ TEST(CliPaths, ArgumentsThatComeBackChangedAreRefusedAsPaths) {
   };
   auto refused = [&](const Case& c) {
     std::vector<Argument> args;
-    for (const std::string& a : c.args) args.push_back({a, args.size() == c.changed ? change : ""});
+    for (const std::string& a : c.args) args.push_back({a, args.size() == c.changed ? change : "", {}});
     FakeConsole console;
     EXPECT_EQ(RunCli(args, console), kExitUsage) << c.names;
     EXPECT_EQ(console.err, "pagexgen: " + c.names + "\" is not the same path in Shift-JIS (code page 932): " +
@@ -170,7 +170,7 @@ TEST(CliPaths, ArgumentsThatComeBackChangedAreRefusedAsPaths) {
   for (const std::string& a :
        {std::string("generate"), input, std::string("--title"), std::string("a\x81\x60"),
         std::string("--name"), std::string("N"), std::string("--viewer-dir"), f.viewer(), std::string("--no-build")})
-    args.push_back({a, a == "a\x81\x60" ? change : ""});
+    args.push_back({a, a == "a\x81\x60" ? change : "", {}});
   FakeConsole console;
   ASSERT_EQ(RunCli(args, console), kExitOk) << console.err;
   EXPECT_EQ(ReadFileBytes(f.ViewerFile("response.1")), "a\x81\x60\r\nN\r\nadi\r\ny\r\n");
@@ -675,10 +675,15 @@ TEST(CliReading, AutoByDefaultAndRefusalAsItStands) {
     for (const char* asIs : {"--as-is", "--encoding=cp932"}) {
       r = RunTool({"generate", input, "--title", "T", "--name", "OTHER", "--viewer-dir", f.viewer(), "--no-build", asIs});
       EXPECT_EQ(r.code, refused ? kExitFailure : kExitOk) << r.err;
-      if (!c.asIs.empty()) EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "pagexgen: " + input + " " + c.asIs + "\n");
-      else EXPECT_EQ(r.err.find(input), std::string::npos) << r.err;
+      if (!c.asIs.empty()) {
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "pagexgen: " + input + " " + c.asIs + "\n");
+      } else {
+        EXPECT_EQ(r.err.find(input), std::string::npos) << r.err;
+      }
       // A refused text writes nothing: the files of the first run stay whole.
-      if (refused) EXPECT_EQ(RunTool({"verify", input, "--viewer-dir", f.viewer()}).code, kExitOk);
+      if (refused) {
+        EXPECT_EQ(RunTool({"verify", input, "--viewer-dir", f.viewer()}).code, kExitOk);
+      }
     }
   }
 }

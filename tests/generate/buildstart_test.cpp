@@ -688,10 +688,15 @@ TEST(BuildStart, EveryExampleOfTheHelpRuns) {
       std::string err, out;
       const std::string script = "export HOME='" + home.path() + "' PATH='" + dir + "':\"$PATH\"; " + line;
       EXPECT_EQ(RunProgram({"/bin/bash", "-c", script}, home.path(), &err, &out), 0) << err;
-      if (line.find("--wait") != std::string::npos)
+      if (line.find("--wait") != std::string::npos) {
         EXPECT_EQ(ArrivalLines(out), "arrived  NOVEL1.adi\narrived  NOVEL2.adi\n") << err;
-      if (line.find("decode") != std::string::npos) EXPECT_EQ(out, "a page of a diary\r\n");
-      if (line.find("verify") != std::string::npos) EXPECT_EQ(out, "verified: 1 volume, 1 line (enciphered)\n");
+      }
+      if (line.find("decode") != std::string::npos) {
+        EXPECT_EQ(out, "a page of a diary\r\n");
+      }
+      if (line.find("verify") != std::string::npos) {
+        EXPECT_EQ(out, "verified: 1 volume, 1 line (enciphered)\n");
+      }
     }
   }
   EXPECT_GE(examples, 8);
