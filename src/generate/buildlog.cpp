@@ -11,11 +11,10 @@ std::string BuildLogTail::ReadNew(bool last) {
   while (const std::size_t got = file_.Read(buf, sizeof buf)) text.append(buf, got);
   if (!last) {
     // A lead byte whose trail byte is not written yet waits for it.
-    std::size_t i = 0;
-    while (i + 1 < text.size()) i += CharLength(text, i);
-    if (i + 1 == text.size() && IsLeadByte(static_cast<unsigned char>(text[i]))) {
-      pending_ = text.substr(i);
-      text.resize(i);
+    const std::size_t last = LastCharPos(text);
+    if (last + 1 == text.size() && IsLeadByte(static_cast<unsigned char>(text[last]))) {
+      pending_ = text.substr(last);
+      text.resize(last);
     }
   }
   return text;
